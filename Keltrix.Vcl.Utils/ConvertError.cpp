@@ -1,0 +1,8 @@
+#include "Keltrix.Vcl.Utils/ConvertError.h"
+
+#include "Keltrix.Vcl.Utils/TextConv.h"
+
+EConvertError::EConvertError(const std::wstring& aText)
+    : std::runtime_error("'" + WideToUtf8(aText) + "' is not a valid integer value")
+{
+}

@@ -1,0 +1,7 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+// Decodes text in Windows code page 1251 (Cyrillic), the ANSI code page of the
+// systems the product runs on, whatever the code page of the current system.
+std::wstring DecodeCp1251(std::string_view aBytes);
