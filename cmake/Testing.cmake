@@ -1,6 +1,10 @@
 # GoogleTest for both builds and one helper to declare a test program.
 #
-#   add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI])
+#   add_gtest(<name> SOURCES <files...> [LIBS <targets...>] [GUI] [PRODUCT_KEY] [NO_MAIN])
+#
+# PRODUCT_KEY: the test changes the product's registry key, which every test
+# program shares, so such tests never run at the same time. GUI tests hold the
+# same lock (the wizard reads and writes that key) and the desktop's.
 #
 # The native build links Debian's libgtest; the Windows build compiles GoogleTest
 # from the sources Debian installs under /usr/src/googletest. Windows tests run
@@ -39,7 +43,7 @@ function(wine_test_properties name)
 endfunction()
 
 function(add_gtest name)
-  cmake_parse_arguments(T "GUI;NO_MAIN" "" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GUI;NO_MAIN;PRODUCT_KEY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   if(T_NO_MAIN)
     target_link_libraries(${name} PRIVATE ${T_LIBS} project_gtest)
@@ -53,6 +57,8 @@ function(add_gtest name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   wine_test_properties(${name})
   if(T_GUI)
-    set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK desktop)
+    set_tests_properties(${name} PROPERTIES LABELS gui RESOURCE_LOCK "desktop;product_key")
+  elseif(T_PRODUCT_KEY)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK product_key)
   endif()
 endfunction()
