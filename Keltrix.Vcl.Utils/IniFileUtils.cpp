@@ -8,7 +8,7 @@ std::wstring IniFileUtils::IniFileStringReader(const std::wstring& aFilePath, co
 {
     std::wstring result;
     try {
-        result = ReadProfileString(aFilePath, aSection, aIdent, aDefaultValue);
+        result = ReadIniValue(aFilePath, aSection, aIdent, aDefaultValue);
     } catch (...) {
         result = aDefaultValue;
     }
@@ -20,7 +20,7 @@ bool IniFileUtils::IniFileStringWriter(const std::wstring& aFilePath, const std:
                                        const std::wstring& aIdent, const std::wstring& aValue)
 {
     try {
-        WriteProfileString(aFilePath, aSection, aIdent, aValue);
+        WriteIniValue(aFilePath, aSection, aIdent, aValue);
         return true;
     } catch (...) {
         return false;

@@ -8,7 +8,7 @@ namespace {
 constexpr DWORD kValueBufferChars = 2048;
 }
 
-std::wstring ReadProfileString(const std::wstring& aFilePath, const std::wstring& aSection,
+std::wstring ReadIniValue(const std::wstring& aFilePath, const std::wstring& aSection,
                                const std::wstring& aKey, const std::wstring& aDefault)
 {
     wchar_t buffer[kValueBufferChars];
@@ -17,7 +17,7 @@ std::wstring ReadProfileString(const std::wstring& aFilePath, const std::wstring
     return std::wstring(buffer, length);
 }
 
-void WriteProfileString(const std::wstring& aFilePath, const std::wstring& aSection, const std::wstring& aKey,
+void WriteIniValue(const std::wstring& aFilePath, const std::wstring& aSection, const std::wstring& aKey,
                         const std::wstring& aValue)
 {
     if (!WritePrivateProfileStringW(aSection.c_str(), aKey.c_str(), aValue.c_str(), aFilePath.c_str()))

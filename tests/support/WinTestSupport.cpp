@@ -1,0 +1,143 @@
+#include "WinTestSupport.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace test_support {
+
+ScratchFolder::ScratchFolder()
+{
+    wchar_t temp[MAX_PATH + 1];
+    GetTempPathW(MAX_PATH + 1, temp);
+    static unsigned counter = 0;
+    fPath = std::filesystem::path(temp) /
+            (L"kt-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
+    std::filesystem::remove_all(fPath);
+    std::filesystem::create_directories(fPath);
+}
+
+ScratchFolder::~ScratchFolder()
+{
+    std::error_code ignored;
+    // Read-only files made by a test must not keep the folder alive.
+    for (auto& entry : std::filesystem::recursive_directory_iterator(fPath, ignored))
+        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
+    std::filesystem::remove_all(fPath, ignored);
+}
+
+std::wstring ScratchFolder::WriteFile(const std::wstring& aName, const std::string& aBytes) const
+{
+    const std::wstring path = File(aName);
+    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
+    out << aBytes;
+    if (!out) throw std::runtime_error("cannot write scratch file");
+    return path;
+}
+
+ScratchRegistryKey::ScratchRegistryKey(HKEY aRoot, std::wstring aPath) : fRoot(aRoot), fPath(std::move(aPath))
+{
+    RegDeleteTreeW(fRoot, fPath.c_str());
+    RegDeleteKeyW(fRoot, fPath.c_str());
+}
+
+ScratchRegistryKey::~ScratchRegistryKey()
+{
+    RegDeleteTreeW(fRoot, fPath.c_str());
+    RegDeleteKeyW(fRoot, fPath.c_str());
+}
+
+bool ScratchRegistryKey::Exists() const
+{
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(fRoot, fPath.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return false;
+    RegCloseKey(key);
+    return true;
+}
+
+void ScratchRegistryKey::SetRaw(const std::wstring& aName, DWORD aType, const void* aData, DWORD aSize) const
+{
+    HKEY key = nullptr;
+    if (RegCreateKeyExW(fRoot, fPath.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr) != ERROR_SUCCESS)
+        throw std::runtime_error("cannot create scratch key");
+    const LONG result = RegSetValueExW(key, aName.c_str(), 0, aType, static_cast<const BYTE*>(aData), aSize);
+    RegCloseKey(key);
+    if (result != ERROR_SUCCESS) throw std::runtime_error("cannot set scratch value");
+}
+
+void ScratchRegistryKey::SetText(const std::wstring& aName, const std::wstring& aText) const
+{
+    SetRaw(aName, REG_SZ, aText.c_str(), static_cast<DWORD>((aText.size() + 1) * sizeof(wchar_t)));
+}
+
+void ScratchRegistryKey::SetDword(const std::wstring& aName, DWORD aValue) const
+{
+    SetRaw(aName, REG_DWORD, &aValue, sizeof(aValue));
+}
+
+DWORD ScratchRegistryKey::TypeOf(const std::wstring& aName) const
+{
+    DWORD type = REG_NONE;
+    if (RegGetValueW(fRoot, fPath.c_str(), aName.c_str(), RRF_RT_ANY | RRF_NOEXPAND, &type, nullptr, nullptr) !=
+        ERROR_SUCCESS)
+        return REG_NONE;
+    return type;
+}
+
+std::wstring ScratchRegistryKey::TextOf(const std::wstring& aName) const
+{
+    wchar_t buffer[4096];
+    DWORD size = sizeof(buffer);
+    if (RegGetValueW(fRoot, fPath.c_str(), aName.c_str(), RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS)
+        throw std::runtime_error("no text value");
+    return buffer;
+}
+
+DWORD ScratchRegistryKey::DwordOf(const std::wstring& aName) const
+{
+    DWORD value = 0;
+    DWORD size = sizeof(value);
+    if (RegGetValueW(fRoot, fPath.c_str(), aName.c_str(), RRF_RT_REG_DWORD, nullptr, &value, &size) != ERROR_SUCCESS)
+        throw std::runtime_error("no double-word value");
+    return value;
+}
+
+ScratchProductKey::ScratchProductKey() : ScratchRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\TVX\\Corvello") {}
+
+std::string RunAndCapture(const std::wstring& aCommandLine, DWORD* aExitCode)
+{
+    SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
+    HANDLE readEnd = nullptr, writeEnd = nullptr;
+    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdOutput = writeEnd;
+    startup.hStdError = writeEnd;
+    startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION process{};
+    std::vector<wchar_t> commandLine(aCommandLine.begin(), aCommandLine.end());
+    commandLine.push_back(L'\0');
+    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &startup, &process);
+    CloseHandle(writeEnd);
+    if (!started) {
+        CloseHandle(readEnd);
+        throw std::runtime_error("CreateProcess failed");
+    }
+    std::string output;
+    char buffer[4096];
+    DWORD read = 0;
+    while (ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) && read > 0) output.append(buffer, read);
+    CloseHandle(readEnd);
+    WaitForSingleObject(process.hProcess, INFINITE);
+    DWORD exitCode = 0;
+    GetExitCodeProcess(process.hProcess, &exitCode);
+    if (aExitCode != nullptr) *aExitCode = exitCode;
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return output;
+}
+
+}  // namespace test_support

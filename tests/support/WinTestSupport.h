@@ -1,0 +1,61 @@
+#pragma once
+// Helpers for tests that run under Wine: scratch folders, scratch registry keys
+// and running a console program to read what it prints.
+#include <windows.h>
+
+#include <filesystem>
+#include <string>
+
+namespace test_support {
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class ScratchFolder {
+public:
+    ScratchFolder();
+    ~ScratchFolder();
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    // The folder with a trailing backslash, as the program's folder texts are.
+    std::wstring Path() const { return fPath.wstring() + L"\\"; }
+    std::wstring File(const std::wstring& aName) const { return Path() + aName; }
+    // Writes aBytes as they are (no code page conversion).
+    std::wstring WriteFile(const std::wstring& aName, const std::string& aBytes) const;
+
+private:
+    std::filesystem::path fPath;
+};
+
+// Removes aPath under aRoot with all subkeys now and when the object goes.
+class ScratchRegistryKey {
+public:
+    ScratchRegistryKey(HKEY aRoot, std::wstring aPath);
+    ~ScratchRegistryKey();
+    ScratchRegistryKey(const ScratchRegistryKey&) = delete;
+    ScratchRegistryKey& operator=(const ScratchRegistryKey&) = delete;
+
+    bool Exists() const;
+    // Sets a value of any type directly through the registry API.
+    void SetRaw(const std::wstring& aName, DWORD aType, const void* aData, DWORD aSize) const;
+    void SetText(const std::wstring& aName, const std::wstring& aText) const;
+    void SetDword(const std::wstring& aName, DWORD aValue) const;
+    // The value's type, or REG_NONE when there is none.
+    DWORD TypeOf(const std::wstring& aName) const;
+    std::wstring TextOf(const std::wstring& aName) const;
+    DWORD DwordOf(const std::wstring& aName) const;
+
+private:
+    HKEY fRoot;
+    std::wstring fPath;
+};
+
+// The product key "SOFTWARE\TVX\Corvello" under the current user, emptied.
+class ScratchProductKey : public ScratchRegistryKey {
+public:
+    ScratchProductKey();
+};
+
+// Runs a command line, waits for it and returns what it wrote to standard output.
+std::string RunAndCapture(const std::wstring& aCommandLine, DWORD* aExitCode = nullptr);
+
+}  // namespace test_support
