@@ -1,0 +1,240 @@
+#include "ArchiveReader.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "AesCbc.h"
+#include "ArchiveFormat.h"
+#include "Crc32.h"
+#include "NameEncoding.h"
+#include "RarError.h"
+
+namespace rar {
+namespace {
+
+using namespace format;
+
+std::uint16_t le16(const std::uint8_t* p) { return std::uint16_t(p[0] | p[1] << 8); }
+std::uint32_t le32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
+           std::uint32_t(p[3]) << 24;
+}
+
+bool headerCrcMatches(const std::vector<std::uint8_t>& h, std::size_t coveredSize) {
+    return (Crc32::of(h.data() + 2, coveredSize - 2) & 0xFFFF) == le16(h.data());
+}
+
+[[noreturn]] void damaged(const std::string& what) {
+    throw RarError(ErrorKind::Damaged, "damaged archive: " + what);
+}
+
+}  // namespace
+
+ArchiveReader::ArchiveReader(ByteSource& source, std::string password)
+    : source_(source), password_(std::move(password)), buffer_(kChunkSize) {
+    readMainHeader();
+}
+
+void ArchiveReader::readExact(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
+    if (source_.readAt(offset, out, size) != size)
+        throw RarError(ErrorKind::Truncated, "unexpected end of archive");
+}
+
+void ArchiveReader::readMainHeader() {
+    std::uint8_t marker[8] = {};
+    std::size_t got = source_.readAt(0, marker, sizeof marker);
+    if (got >= 8 && std::memcmp(marker, kMarkerRar5, 8) == 0)
+        throw RarError(ErrorKind::UnsupportedFormat, "RAR 5.0 archives are not supported");
+    if (got >= 4 && std::memcmp(marker, kMarkerRar14, 4) == 0)
+        throw RarError(ErrorKind::UnsupportedFormat, "RAR 1.4 archives are not supported");
+    if (got < 7 || std::memcmp(marker, kMarker, 7) != 0)
+        throw RarError(ErrorKind::NotRarArchive, "not a RAR archive");
+
+    std::uint8_t base[kBaseHeaderSize];
+    readExact(7, base, sizeof base);
+    std::uint16_t flags = le16(base + 3);
+    std::uint16_t size = le16(base + 5);
+    if (base[2] != kMainHeader || size < kMainHeaderSize) damaged("bad main header");
+    std::vector<std::uint8_t> header(size);
+    readExact(7, header.data(), size);
+    // Old archives keep a comment inside the main header that its CRC does not cover.
+    if (!headerCrcMatches(header, size) && !headerCrcMatches(header, kMainHeaderSize))
+        damaged("main header CRC mismatch");
+    headersEncrypted_ = (flags & kMainHeadersEncrypted) != 0;
+    position_ = 7 + std::uint64_t(size) + ((flags & kHasAddSize) ? le32(header.data() + 7) : 0);
+    if (headersEncrypted_ && password_.empty())
+        throw RarError(ErrorKind::MissingPassword, "the archive's headers are encrypted: a password is needed");
+}
+
+bool ArchiveReader::readBlock(Block& block) {
+    if (position_ == source_.size()) return false;  // old archives end without an end block
+    std::uint64_t pos = position_;
+    std::uint8_t first[16];
+    std::size_t headSize;
+    if (headersEncrypted_) {
+        Salt salt;
+        readExact(pos, salt.data(), salt.size());
+        pos += salt.size();
+        const AesKeyIv& k = keys_.get(password_, salt);
+        AesCbc aes(AesCbc::Direction::Decrypt, k.key, k.iv);
+        readExact(pos, first, 16);
+        aes.process(first, 16);
+        headSize = le16(first + 5);
+        if (headSize < kBaseHeaderSize)
+            throw RarError(ErrorKind::WrongPassword, "wrong password or damaged headers");
+        std::size_t padded = (headSize + 15) / 16 * 16;
+        block.header.assign(padded, 0);
+        std::memcpy(block.header.data(), first, 16);
+        readExact(pos + 16, block.header.data() + 16, padded - 16);
+        aes.process(block.header.data() + 16, padded - 16);
+        block.header.resize(headSize);
+        pos += padded;
+    } else {
+        readExact(pos, first, kBaseHeaderSize);
+        headSize = le16(first + 5);
+        if (headSize < kBaseHeaderSize) damaged("header size too small");
+        block.header.resize(headSize);
+        readExact(pos, block.header.data(), headSize);
+        pos += headSize;
+    }
+    const std::uint8_t* h = block.header.data();
+    std::uint8_t type = h[2];
+    std::uint16_t flags = le16(h + 3);
+    bool fileLike = type == kFileHeader || type == kServiceHeader;
+    if (fileLike && headSize < kFileHeaderFixedSize) damaged("file header too small");
+    if (!fileLike && (flags & kHasAddSize) && headSize < kBaseHeaderSize + 4)
+        damaged("block header too small");
+
+    bool crcOk = headerCrcMatches(block.header, headSize);
+    if (!crcOk && type == kFileHeader && (flags & kFileComment)) {
+        // Old file comments sit after the name, outside the header CRC.
+        std::size_t nameEnd = kFileHeaderFixedSize + ((flags & kFileLarge) ? 8 : 0) + le16(h + 26);
+        crcOk = nameEnd <= headSize && headerCrcMatches(block.header, nameEnd);
+    }
+    if (!crcOk) {
+        if (headersEncrypted_) throw RarError(ErrorKind::WrongPassword, "wrong password or damaged headers");
+        damaged("header CRC mismatch");
+    }
+
+    std::uint64_t dataSize = 0;
+    if (fileLike) {
+        dataSize = le32(h + 7);
+        if (flags & kFileLarge) {
+            if (headSize < kFileHeaderFixedSize + 8) damaged("file header too small");
+            dataSize |= std::uint64_t(le32(h + 32)) << 32;
+        }
+    } else if (flags & kHasAddSize) {
+        dataSize = le32(h + 7);
+    }
+    if (dataSize > source_.size() - std::min(pos, source_.size()))
+        throw RarError(ErrorKind::Truncated, "unexpected end of archive");
+    block.dataOffset = pos;
+    block.dataSize = dataSize;
+    position_ = pos + dataSize;
+    return true;
+}
+
+ArchiveEntry ArchiveReader::parseFileHeader(const Block& block) const {
+    const std::uint8_t* h = block.header.data();
+    const std::size_t size = block.header.size();
+    ArchiveEntry e;
+    e.flags = le16(h + 3);
+    e.packedSize = block.dataSize;
+    e.unpackedSize = le32(h + 11);
+    e.hostOs = h[15];
+    e.crc32 = le32(h + 16);
+    e.dosTime = le32(h + 20);
+    e.version = h[24];
+    e.method = h[25];
+    std::size_t nameSize = le16(h + 26);
+    e.attributes = le32(h + 28);
+    std::size_t pos = kFileHeaderFixedSize;
+    if (e.flags & kFileLarge) {
+        e.unpackedSize |= std::uint64_t(le32(h + 36)) << 32;
+        pos += 8;
+    }
+    if (pos + nameSize > size) damaged("file name runs past its header");
+    std::string_view field(reinterpret_cast<const char*>(h + pos), nameSize);
+    e.name = decodeFileName(field, (e.flags & kFileUnicodeName) != 0);
+    std::replace(e.name.begin(), e.name.end(), '\\', '/');
+    pos += nameSize;
+    if (e.flags & kFileSalt) {
+        if (pos + 8 > size) damaged("salt runs past its header");
+        Salt salt;
+        std::memcpy(salt.data(), h + pos, 8);
+        e.salt = salt;
+    }
+    e.directory = (e.flags & kFileDictionaryMask) == kFileDirectory;
+    e.encrypted = (e.flags & kFileEncrypted) != 0;
+    e.dataOffset = block.dataOffset;
+    return e;
+}
+
+bool ArchiveReader::nextEntry(ArchiveEntry& entry) {
+    Block block;
+    while (!finished_) {
+        if (!readBlock(block)) {
+            finished_ = true;
+            break;
+        }
+        std::uint8_t type = block.header[2];
+        if (type == kEndOfArchive) {
+            finished_ = true;
+            break;
+        }
+        if (type == kFileHeader) {
+            entry = parseFileHeader(block);
+            return true;
+        }
+    }
+    return false;
+}
+
+void ArchiveReader::checkSupported(const ArchiveEntry& e) const {
+    if (e.flags & (kFileSplitBefore | kFileSplitAfter))
+        throw RarError(ErrorKind::UnsupportedVolume, "entries split over volumes are not supported");
+    if (e.encrypted && e.version < kVersionAes)
+        throw RarError(ErrorKind::UnsupportedEncryption,
+                       "unsupported encryption (RAR 2.0 or older cipher)");
+    if (e.directory) return;
+    if (e.method != kMethodStore)
+        throw RarError(ErrorKind::UnsupportedMethod, "unsupported compression method");
+    if (e.encrypted && password_.empty())
+        throw RarError(ErrorKind::MissingPassword, "the entry is encrypted: a password is needed");
+}
+
+void ArchiveReader::extract(const ArchiveEntry& e, DataSink& sink) {
+    checkSupported(e);
+    if (e.directory) return;
+    if (e.encrypted ? (e.packedSize % 16 != 0 || e.packedSize < e.unpackedSize ||
+                       e.packedSize - e.unpackedSize >= 16)
+                    : e.packedSize != e.unpackedSize)
+        damaged("sizes of a stored entry do not agree");
+
+    std::unique_ptr<AesCbc> aes;
+    if (e.encrypted) {
+        const AesKeyIv& k = keys_.get(password_, e.salt);
+        aes = std::make_unique<AesCbc>(AesCbc::Direction::Decrypt, k.key, k.iv);
+    }
+    Crc32 crc;
+    std::uint64_t offset = e.dataOffset;
+    std::uint64_t packedLeft = e.packedSize;
+    std::uint64_t outputLeft = e.unpackedSize;
+    while (packedLeft > 0) {
+        std::size_t n = std::size_t(std::min<std::uint64_t>(packedLeft, buffer_.size()));
+        readExact(offset, buffer_.data(), n);
+        if (aes) aes->process(buffer_.data(), n);
+        std::size_t out = std::size_t(std::min<std::uint64_t>(outputLeft, n));
+        crc.update(buffer_.data(), out);
+        sink.write(buffer_.data(), out);
+        offset += n;
+        packedLeft -= n;
+        outputLeft -= out;
+    }
+    if (crc.value() != e.crc32) {
+        if (e.encrypted) throw RarError(ErrorKind::WrongPassword, "wrong password or damaged data (CRC mismatch)");
+        throw RarError(ErrorKind::DataCrc, "CRC mismatch");
+    }
+}
+
+}  // namespace rar

@@ -1,0 +1,58 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ArchiveEntry.h"
+#include "ByteSource.h"
+#include "DataSink.h"
+#include "KeyDerivation.h"
+
+namespace rar {
+
+// Reads RAR archives of formats 1.5 to 2.9 one entry at a time. Every failure is a
+// RarError; memory use does not depend on the sizes the archive declares.
+class ArchiveReader {
+public:
+    // Checks the marker and the main header. The password (UTF-8) is needed for
+    // encrypted headers and encrypted entries; it may be empty.
+    ArchiveReader(ByteSource& source, std::string password);
+
+    bool headersEncrypted() const { return headersEncrypted_; }
+
+    // Next file or folder entry; false after the last one. Other blocks are skipped.
+    bool nextEntry(ArchiveEntry& entry);
+
+    // Throws the RarError that extract() would give for a method, cipher or volume
+    // layout that this reader does not handle, or a missing password.
+    void checkSupported(const ArchiveEntry& entry) const;
+
+    // Streams the entry's bytes into sink, decrypting and checking the CRC. Throws
+    // after the last write when the CRC does not match, so callers must treat what
+    // they received as unconfirmed until this returns.
+    void extract(const ArchiveEntry& entry, DataSink& sink);
+
+    static constexpr std::size_t kChunkSize = 64 * 1024;
+
+private:
+    struct Block {
+        std::vector<std::uint8_t> header;  // HEAD_SIZE bytes, decrypted
+        std::uint64_t dataOffset = 0;
+        std::uint64_t dataSize = 0;
+    };
+
+    void readMainHeader();
+    bool readBlock(Block& block);  // false at the physical end of the archive
+    void readExact(std::uint64_t offset, std::uint8_t* out, std::size_t size);
+    ArchiveEntry parseFileHeader(const Block& block) const;
+
+    ByteSource& source_;
+    std::string password_;
+    KeyCache keys_;
+    std::uint64_t position_ = 0;
+    bool headersEncrypted_ = false;
+    bool finished_ = false;
+    std::vector<std::uint8_t> buffer_;
+};
+
+}  // namespace rar

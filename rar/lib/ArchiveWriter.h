@@ -1,0 +1,43 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "KeyDerivation.h"
+
+namespace rar {
+
+struct WriterOptions {
+    std::string password;          // UTF-8; empty: no encryption
+    bool encryptHeaders = false;   // -hp: names and sizes need the password too
+};
+
+// Writes a RAR archive of format 2.9 (as RAR 3.x/4.x do) with stored entries,
+// AES-128 encrypted when a password is given. The output must be seekable: each file
+// header is written again once the data's CRC is known, so data is read only once.
+class ArchiveWriter {
+public:
+    ArchiveWriter(std::ostream& out, WriterOptions options);
+
+    // Names are UTF-8 with '/' or '\' between folders.
+    void addDirectory(const std::string& name, std::time_t mtime);
+    // Reads exactly size bytes from data; throws if it ends early.
+    void addFile(const std::string& name, std::istream& data, std::uint64_t size, std::time_t mtime);
+    void finish();
+
+private:
+    struct FileFields;
+    void writeBlock(const std::uint8_t* header, std::size_t size);
+    std::vector<std::uint8_t> fileHeader(const FileFields& f) const;
+
+    std::ostream& out_;
+    WriterOptions options_;
+    Salt headerSalt_{};
+    KeyCache keys_;
+    bool finished_ = false;
+};
+
+}  // namespace rar

@@ -1,0 +1,45 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "RarError.h"
+
+namespace rar {
+
+struct ExtractOptions {
+    std::filesystem::path archive;
+    std::filesystem::path destination;
+    std::vector<std::string> masks{"*"};  // UTF-8
+    std::string password;                 // UTF-8, may be empty
+    bool recurse = false;
+    bool overwrite = true;
+};
+
+// What happened to one entry that was not simply extracted.
+struct EntryProblem {
+    enum class Kind { UnsafeName, Unsupported, WrongPassword, Crc, Damaged, Create, Write };
+    Kind kind;
+    std::string name;
+    std::string message;
+};
+
+struct ExtractSummary {
+    std::size_t selected = 0;   // entries matched by the masks
+    std::size_t extracted = 0;  // files and folders written
+    std::vector<EntryProblem> problems;
+    bool archiveFailed = false;  // the archive could not be read to its end
+    ErrorKind archiveError{};
+    std::string archiveMessage;
+};
+
+// Extracts the selected entries with their folder paths under the destination.
+// Each file is written under a temporary name and renamed only after its CRC has
+// been confirmed, so a wrong password or damaged data never leaves a file under its
+// final name. `progress` receives the name of each file as it starts.
+ExtractSummary extractArchive(const ExtractOptions& options,
+                              const std::function<void(const std::string&)>& progress = {});
+
+}  // namespace rar

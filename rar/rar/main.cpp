@@ -1,0 +1,4 @@
+#include "../common/ConsoleEntry.h"
+#include "RarCommand.h"
+
+RAR_CONSOLE_MAIN(rar::runRar)

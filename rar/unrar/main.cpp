@@ -1,0 +1,4 @@
+#include "../common/ConsoleEntry.h"
+#include "UnrarCommand.h"
+
+RAR_CONSOLE_MAIN(rar::runUnrar)
