@@ -1,13 +1,22 @@
 #include "engine/Manifest.h"
 
-#include "Keltrix.Vcl.Utils/IniFileUtils.h"
+#include "Keltrix.Vcl.Utils/IntText.h"
 
-TManifestEntry ReadManifestEntry(const std::wstring& aManifestPath, const std::wstring& aSection)
+TManifest TManifest::Load(const std::wstring& aManifestPath) { return TManifest(TIniText::Load(aManifestPath)); }
+
+TManifest TManifest::Parse(std::string_view aBytes) { return TManifest(TIniText::Parse(aBytes)); }
+
+TManifestEntry TManifest::Entry(const std::wstring& aSection) const
 {
+    // An empty value reads as the default, as with the INI helpers.
+    const auto text = [&](const wchar_t* aKey, const std::wstring& aDefault) {
+        auto value = fIni.Value(aSection, aKey);
+        return value && !value->empty() ? *value : aDefault;
+    };
     TManifestEntry entry;
-    entry.InstallPath = IniFileUtils::IniFileStringReader(aManifestPath, aSection, L"InstallPath", L"");
-    entry.FName = IniFileUtils::IniFileStringReader(aManifestPath, aSection, L"FName", aSection);
-    // Read as an integer: 0 replaces, any other integer keeps, a word counts as 0.
-    entry.ReadOnly = IniFileUtils::IniFileBoolReader(aManifestPath, aSection, L"ReadOnly", false);
+    entry.InstallPath = text(L"InstallPath", L"");
+    entry.FName = text(L"FName", aSection);
+    const auto keep = TryIniIntegerToInt(text(L"ReadOnly", L"0"));
+    entry.ReadOnly = keep && *keep != 0;
     return entry;
 }

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/IniText.h"
+
 #include <string>
 
 // How one archive file of the product is installed, as the version manifest
@@ -9,6 +11,19 @@ struct TManifestEntry {
     bool ReadOnly = false;     // an installed copy is kept; the file is only installed when absent
 };
 
-// The entry for archive file aSection. A missing section or key takes its
-// default: the install folder, the section's own name, replace.
-TManifestEntry ReadManifestEntry(const std::wstring& aManifestPath, const std::wstring& aSection);
+// The version manifest, read once. Values are read in code page 1251.
+class TManifest {
+public:
+    static TManifest Load(const std::wstring& aManifestPath);
+    static TManifest Parse(std::string_view aBytes);
+
+    // The entry for archive file aSection. A missing section, key or empty value
+    // takes its default: the install folder, the section's own name, replace.
+    // ReadOnly is an integer (decimal or 0x hexadecimal): 0 replaces, any other
+    // keeps, and a text that is no integer counts as 0.
+    TManifestEntry Entry(const std::wstring& aSection) const;
+
+private:
+    explicit TManifest(TIniText aIni) : fIni(std::move(aIni)) {}
+    TIniText fIni;
+};

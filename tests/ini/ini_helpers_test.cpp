@@ -1,6 +1,8 @@
 // One-value INI access through the platform's private-profile functions.
 #include "Keltrix.Vcl.Utils/IniFileUtils.h"
+#include "IniRuleCases.h"
 #include "WinTestSupport.h"
+#include "engine/IniText.h"
 
 #include <gtest/gtest.h>
 
@@ -21,29 +23,17 @@ protected:
 
 TEST_F(IniReading, FollowsThePrivateProfileRules)
 {
-    const struct {
-        const char* label;
-        std::string file;
-        std::wstring section, key, expected;
-    } cases[] = {
-        {"plain value", "[VersionData]\r\nVersion=5.10\r\n", L"VersionData", L"Version", L"5.10"},
-        {"blanks around the value dropped", "[V]\r\nVersion =   5.10   \r\n", L"V", L"Version", L"5.10"},
-        {"section and key ignore case", "[VersionData]\r\nBuild=158\r\n", L"versiondata", L"BUILD", L"158"},
-        {"enclosing quotes dropped", "[V]\r\nName=\"a b\"\r\n", L"V", L"Name", L"a b"},
-        {"single quotes dropped too", "[V]\r\nName='a b'\r\n", L"V", L"Name", L"a b"},
-        {"an unpaired quote stays", "[V]\r\nName=\"a b\r\n", L"V", L"Name", L"\"a b"},
-        {"inner quotes stay", "[V]\r\nName=a \"b\" c\r\n", L"V", L"Name", L"a \"b\" c"},
-        {"first section of a name wins", "[S]\r\nK=first\r\n[S]\r\nK=second\r\n", L"S", L"K", L"first"},
-        {"key in a later duplicate section only", "[S]\r\nA=1\r\n[S]\r\nK=second\r\n", L"S", L"K", L"DEF"},
-        {"missing section", "[V]\r\nK=1\r\n", L"Other", L"K", L"DEF"},
-        {"missing key", "[V]\r\nK=1\r\n", L"V", L"Other", L"DEF"},
-        {"empty value gives the default", "[V]\r\nK=\r\n", L"V", L"K", L"DEF"},
-        {"LF line ends", "[V]\nK=lf\n", L"V", L"K", L"lf"},
-        {"no line end at the end", "[V]\r\nK=last", L"V", L"K", L"last"},
-        {"value keeps an equals sign", "[V]\r\nK=a=b\r\n", L"V", L"K", L"a=b"},
-        {"hour with one digit", "[f]\r\nDateTime=23.06.2014 9:28:30\r\n", L"f", L"DateTime", L"23.06.2014 9:28:30"},
-    };
-    for (const auto& c : cases) EXPECT_EQ(Read(c.file, c.section, c.key), c.expected) << c.label;
+    for (const auto& c : test_support::kIniRuleCases) EXPECT_EQ(Read(c.file, c.section, c.key), c.expected) << c.label;
+}
+
+TEST_F(IniReading, ProjectReaderAgreesWithThePlatformReader)
+{
+    for (const auto& c : test_support::kIniRuleCases) {
+        const auto own = TIniText::Parse(c.file).Value(c.section, c.key);
+        EXPECT_EQ(own && !own->empty() ? *own : L"DEF", Read(c.file, c.section, c.key)) << c.label;
+    }
+    const std::string longValue = "[V]\r\nK=" + std::string(3000, 'x') + "\r\n";
+    EXPECT_EQ(TIniText::Parse(longValue).Value(L"V", L"K"), Read(longValue, L"V", L"K"));
 }
 
 TEST_F(IniReading, MissingFileGivesTheDefault)

@@ -1,0 +1,93 @@
+#include "engine/IniText.h"
+
+#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "engine/Cp1251.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace {
+constexpr size_t kMaxValueChars = 2047;
+
+std::wstring_view Trim(std::wstring_view aText)
+{
+    const auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
+    while (!aText.empty() && isBlank(aText.front())) aText.remove_prefix(1);
+    while (!aText.empty() && isBlank(aText.back())) aText.remove_suffix(1);
+    return aText;
+}
+
+// Letter case folding for the names this system uses: Latin and Cyrillic.
+wchar_t FoldCase(wchar_t c)
+{
+    if (c >= L'A' && c <= L'Z') return c + (L'a' - L'A');
+    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;  // А-Я
+    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;  // Ѐ-Џ, Ё among them
+    return c;
+}
+
+bool SameName(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
+    return true;
+}
+
+std::wstring Decode(std::string_view aBytes)
+{
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (aBytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return Utf8ToWide(aBytes.substr(kUtf8Bom.size()));
+    return DecodeCp1251(aBytes);
+}
+}
+
+TIniText TIniText::Parse(std::string_view aBytes)
+{
+    TIniText ini;
+    const std::wstring text = Decode(aBytes);
+    Section* current = nullptr;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of(L"\r\n", start);
+        if (end == std::wstring::npos) end = text.size();
+        const std::wstring_view line = Trim(std::wstring_view(text).substr(start, end - start));
+        start = end + 1;
+
+        if (!line.empty() && line.front() == L'[') {
+            const size_t close = line.find(L']');
+            const std::wstring_view name = Trim(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
+            ini.fSections.push_back(Section{std::wstring(name), {}});
+            current = &ini.fSections.back();
+            continue;
+        }
+        const size_t equals = line.find(L'=');
+        if (current == nullptr || equals == std::wstring_view::npos) continue;
+        std::wstring_view value = Trim(line.substr(equals + 1));
+        if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
+            value = value.substr(1, value.size() - 2);
+        current->entries.push_back(
+            Entry{std::wstring(Trim(line.substr(0, equals))), std::wstring(value.substr(0, kMaxValueChars))});
+    }
+    return ini;
+}
+
+TIniText TIniText::Load(const std::wstring& aFilePath)
+{
+    std::ifstream file(std::filesystem::path(aFilePath), std::ios::binary);
+    if (!file) return {};
+    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return Parse(bytes);
+}
+
+std::optional<std::wstring> TIniText::Value(std::wstring_view aSection, std::wstring_view aKey) const
+{
+    for (const Section& section : fSections) {
+        if (!SameName(section.name, aSection)) continue;
+        for (const Entry& entry : section.entries)
+            if (SameName(entry.key, aKey)) return entry.value;
+        return std::nullopt;  // only the first section of a name counts
+    }
+    return std::nullopt;
+}
