@@ -1,0 +1,57 @@
+// The installer's entry: one installer per logon session, the wizard window and
+// the wait window, and the message loop until the wizard closes.
+#include "installer/DialogSeam.h"
+#include "installer/MainForm.h"
+#include "installer/PreviewEngine.h"
+#include "installer/WaitForm.h"
+
+#include <commctrl.h>
+#include <objbase.h>
+
+namespace {
+
+// COM for the system's folder dialog, for the life of the program.
+class TComApartment {
+public:
+    TComApartment() : fInitialized(SUCCEEDED(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED))) {}
+    TComApartment(const TComApartment&) = delete;
+    TComApartment& operator=(const TComApartment&) = delete;
+    ~TComApartment()
+    {
+        if (fInitialized) CoUninitialize();
+    }
+
+private:
+    bool fInitialized;
+};
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    TComApartment com;
+
+    // Until the installation engine is plugged in, the wizard runs through its
+    // pages without installing anything.
+    TPreviewEngine engine;
+    TSystemDialogs dialogs;
+    TfrmMain wizard(engine, dialogs);
+    // A second installer in this logon session has told the user and ends here.
+    if (!wizard.FormCreate(L"Install", /*aQuitOnClose=*/true)) return 0;
+    frmMain = &wizard;
+
+    TfrmTmp wait;
+    wait.Create(wizard.Handle());
+    frmTmp = &wait;
+
+    wizard.Show();
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
+        if (wizard.Handle() != nullptr && IsDialogMessageW(wizard.Handle(), &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return 0;
+}

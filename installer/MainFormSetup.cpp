@@ -1,0 +1,62 @@
+// The first show (offered version, title) and the installation mode with its texts.
+#include "installer/ControlText.h"
+#include "installer/DriveProbe.h"
+#include "installer/FolderRules.h"
+#include "installer/MainForm.h"
+#include "installer/ProcessState.h"
+#include "installer/SetupMode.h"
+#include "installer/WizardTexts.h"
+#include "Keltrix.Updater/Version.h"
+
+namespace {
+
+bool FileExists(const std::wstring& aPath)
+{
+    const DWORD attributes = GetFileAttributesW(aPath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+}  // namespace
+
+void TfrmMain::FormShow()
+{
+    StagingFolder = WithTrailingBackslash(GetTempFolder());
+    if (fVersions->ActualPlatform() != 0) return;  // the offered version is read once per run
+
+    fEngine.WriteStartupFiles(StagingFolder);
+    fVersions->GetActualVersionInfoFromFile(StagingFolder);
+    SetWindowTextTo(fWindow.Get(), WizardTitle(fVersions->FullActualVersion()));
+    SetWindowTextTo(fControls.chkHARV, WizardTexts::ProductName);
+
+    fActivePage = pgWelcome;
+    lbl_image_Set();
+}
+
+void TfrmMain::Setup_Initialization()
+{
+    TVersion& versions = *fVersions;
+    versions.GetCurrentVersionInfoFromReg();
+    const std::wstring& installed = versions.InstallPath();
+    const bool productFound = !installed.empty() && FileExists(installed + L"harvex\\Harvex.exe");
+    const TSetupMode mode = DecideSetupMode(productFound, versions.DiffVersion());
+
+    if (mode == TSetupMode::smNewInstall) {
+        // A recorded path without its backslash would run into the names appended to it.
+        SetWindowTextTo(fControls.Diredt1, installed.empty() ? DefaultInstallFolder() : WithTrailingBackslash(installed));
+        EnableWindow(fControls.Diredt1, TRUE);
+        EnableWindow(fControls.Diredt1Browse, TRUE);
+    } else {
+        SetWindowTextTo(fControls.Diredt1, installed);
+        EnableWindow(fControls.Diredt1, FALSE);
+        EnableWindow(fControls.Diredt1Browse, FALSE);
+        // The companions are already there from the first installation; the user may choose them again.
+        SetChecked(fControls.chkEImzo, false);
+        SetChecked(fControls.chkAA, false);
+    }
+
+    const TSetupTexts texts = SetupTextsFor(mode, versions.FullVersion(), versions.FullActualVersion());
+    SetWindowTextTo(fControls.lbl2, texts.lbl2);
+    SetWindowTextTo(fControls.lbl11, texts.lbl11);
+    SetWindowTextTo(fControls.lbl12, texts.lbl12);
+    SetWindowTextTo(fControls.lbl5, texts.lbl5);
+}

@@ -1,0 +1,10 @@
+#pragma once
+#include <windows.h>
+
+// Runs the window messages already queued for this thread, so the window
+// repaints and Cancel or the close box can act during a long wait. A quit
+// request met here is put back for the main message loop.
+void PumpPendingMessages();
+
+// Waits up to aMilliseconds for new input while pumping messages.
+void PumpMessagesFor(DWORD aMilliseconds);

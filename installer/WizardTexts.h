@@ -1,0 +1,56 @@
+#pragma once
+// Every caption and message of the wizard, exactly as the user reads them.
+// "\r" is a line break in a message box; some texts keep a deliberate trailing blank.
+
+namespace WizardTexts {
+
+inline constexpr const wchar_t* ProductName = L"Сорвента";
+inline constexpr const wchar_t* TitlePrefix = L"TVX Installer - «Сорвента» версия ";
+inline constexpr const wchar_t* MakerName = L"TVX";
+
+// Buttons.
+inline constexpr const wchar_t* Cancel = L"Отмена";
+inline constexpr const wchar_t* Back = L"<<Назад";
+inline constexpr const wchar_t* Next = L"Далее>>";
+inline constexpr const wchar_t* Install = L"Установить";
+inline constexpr const wchar_t* Close = L"Закрыть";
+
+// Step labels of the side panel, one per page.
+inline constexpr const wchar_t* StepInit = L"Подготовка к установке";
+inline constexpr const wchar_t* StepComponents = L"Выбор компонентов";
+inline constexpr const wchar_t* StepNews = L"Что нового ...";
+inline constexpr const wchar_t* StepProgress = L"Процесс установки";
+inline constexpr const wchar_t* StepFinish = L"Завершение";
+
+// Page contents.
+inline constexpr const wchar_t* WelcomeHeader = L"Вас приветстует мастер установки.";
+inline constexpr const wchar_t* InstallPathLabel = L"Путь установки:";
+inline constexpr const wchar_t* ComponentsHeader = L"Выбор компонентов";
+inline constexpr const wchar_t* ComponentsText = L"Выберите компоненты для установки.";
+inline constexpr const wchar_t* EImzo = L"E-Imzo";
+inline constexpr const wchar_t* AmmyAdmin = L"Ammy admin";
+inline constexpr const wchar_t* NewsLabel = L"Что нового ...";
+inline constexpr const wchar_t* LicenceAccepted = L"Я принимаю лицензионное соглашение";
+inline constexpr const wchar_t* ProgressHeader = L"Идет процесс установки";
+inline constexpr const wchar_t* PleaseWait = L"Пожалуйста подождите ...";
+inline constexpr const wchar_t* FinishHeader = L"Завершение";
+inline constexpr const wchar_t* StartInstalled = L"Запустить установленную программу";
+
+// Wait window.
+inline constexpr const wchar_t* WaitTitle = L"Запуск приложения ...";
+
+// Messages.
+inline constexpr const wchar_t* AlreadyRunning = L"Инсталятор программы уже запущен!";
+inline constexpr const wchar_t* AskAbortOnClose = L"Прервать процесс установки?";
+inline constexpr const wchar_t* AskAbortOnCancel = L"Вы действительно хотите прервать установку?";
+inline constexpr const wchar_t* NoInstallFolder = L"Не выбран путь для установки";
+inline constexpr const wchar_t* ProgramRunning =
+    L"ВНИМАНИЕ!!!\rДля продложения установки небходимо\rзакрыть программу Сорвента и Пельмора";
+// Followed directly by the install folder.
+inline constexpr const wchar_t* AntivirusBlocked =
+    L"ВНИМАНИЕ!!!\r\rДля продложения установки небходимо\rВременно выключить Ваш антивирус \r"
+    L"и в настройках антивируса добавить в исключения\rпапку ";
+inline constexpr const wchar_t* NotEnoughSpace =
+    L"На выбранном диске не достаточно места.\rУкажите другой путь установки";
+
+}  // namespace WizardTexts
