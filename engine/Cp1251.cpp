@@ -1,5 +1,7 @@
 #include "engine/Cp1251.h"
 
+#include "Keltrix.Vcl.Utils/TextConv.h"
+
 namespace {
 // Code points of the bytes 0x80-0xFF in Windows-1251; 0x98 has none.
 constexpr char16_t kUpperHalf[128] = {
@@ -31,4 +33,11 @@ std::wstring DecodeCp1251(std::string_view aBytes)
         text += b < 0x80 ? static_cast<wchar_t>(b) : static_cast<wchar_t>(kUpperHalf[b - 0x80]);
     }
     return text;
+}
+
+std::wstring DecodeProductText(std::string_view aBytes)
+{
+    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+    if (aBytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return Utf8ToWide(aBytes.substr(kUtf8Bom.size()));
+    return DecodeCp1251(aBytes);
 }

@@ -1,11 +1,8 @@
 #include "engine/IniText.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
 #include "engine/Cp1251.h"
+#include "engine/FileBytes.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace {
 constexpr size_t kMaxValueChars = 2047;
@@ -34,19 +31,12 @@ bool SameName(std::wstring_view a, std::wstring_view b)
         if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     return true;
 }
-
-std::wstring Decode(std::string_view aBytes)
-{
-    constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
-    if (aBytes.substr(0, kUtf8Bom.size()) == kUtf8Bom) return Utf8ToWide(aBytes.substr(kUtf8Bom.size()));
-    return DecodeCp1251(aBytes);
-}
 }
 
 TIniText TIniText::Parse(std::string_view aBytes)
 {
     TIniText ini;
-    const std::wstring text = Decode(aBytes);
+    const std::wstring text = DecodeProductText(aBytes);
     Section* current = nullptr;
     size_t start = 0;
     while (start < text.size()) {
@@ -75,10 +65,8 @@ TIniText TIniText::Parse(std::string_view aBytes)
 
 TIniText TIniText::Load(const std::wstring& aFilePath)
 {
-    std::ifstream file(std::filesystem::path(aFilePath), std::ios::binary);
-    if (!file) return {};
-    const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    return Parse(bytes);
+    const auto bytes = ReadFileBytes(aFilePath);
+    return bytes ? Parse(*bytes) : TIniText{};
 }
 
 std::optional<std::wstring> TIniText::Value(std::wstring_view aSection, std::wstring_view aKey) const
