@@ -1,0 +1,61 @@
+// The wait window closes itself after its three seconds, on every show.
+#include "installer/MessagePump.h"
+#include "installer/WaitForm.h"
+#include "installer/WizardTexts.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(WaitFormTest, ShowReturnsWithoutInputAndCanBeRepeated)
+{
+    TfrmTmp wait;
+    wait.Create(nullptr);
+    EXPECT_FALSE(IsWindowVisible(wait.Handle()));
+    for (int show = 0; show < 2; ++show) {
+        wait.ShowModal();
+        EXPECT_FALSE(IsWindowVisible(wait.Handle()));
+        EXPECT_FALSE(wait.TimerEnabled());
+    }
+    wchar_t title[64] = {};
+    GetWindowTextW(wait.Handle(), title, 64);
+    EXPECT_STREQ(title, L"Запуск приложения ...");
+}
+
+TEST(WaitFormTest, CloseBoxEndsTheWaitEarlyAndTheTimerTidiesUpLater)
+{
+    TfrmTmp wait;
+    wait.Create(nullptr);
+    PostMessageW(wait.Handle(), WM_CLOSE, 0, 0);
+    wait.ShowModal();
+    EXPECT_FALSE(IsWindowVisible(wait.Handle()));
+    EXPECT_TRUE(wait.TimerEnabled());
+    while (wait.TimerEnabled()) PumpMessagesFor(250);
+    EXPECT_FALSE(IsWindowVisible(wait.Handle()));
+}
+
+// What a timer saw of the owner while the wait window was up.
+bool gOwnerDisabledMeanwhile = false;
+HWND gOwner = nullptr;
+
+void CALLBACK LookAtOwner(HWND aWindow, UINT, UINT_PTR aId, DWORD)
+{
+    gOwnerDisabledMeanwhile = !IsWindowEnabled(gOwner);
+    KillTimer(aWindow, aId);
+}
+
+TEST(WaitFormTest, OwnerIsDisabledOnlyWhileTheWindowWaits)
+{
+    gOwner = CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100, nullptr, nullptr,
+                             GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(gOwner, nullptr);
+    TfrmTmp wait;
+    wait.Create(gOwner);
+    SetTimer(gOwner, 7, 500, LookAtOwner);
+    wait.ShowModal();
+    EXPECT_TRUE(gOwnerDisabledMeanwhile);
+    EXPECT_TRUE(IsWindowEnabled(gOwner));
+    DestroyWindow(gOwner);
+}
+
+}  // namespace

@@ -1,0 +1,107 @@
+// The install folder field on the Welcome page, as the user types into it,
+// leaves it and picks a folder.
+#include "WizardTestSupport.h"
+
+#include "installer/ProcessState.h"
+
+namespace {
+
+const wchar_t* const NotEnoughSpace = L"На выбранном диске не достаточно места.\rУкажите другой путь установки";
+
+// A drive letter that names no drive on this machine.
+wchar_t MissingDrive()
+{
+    const DWORD drives = GetLogicalDrives();
+    for (int letter = 'Z'; letter >= 'E'; --letter)
+        if ((drives & (1u << (letter - 'A'))) == 0) return static_cast<wchar_t>(letter);
+    return 0;
+}
+
+struct TTypedFolder {
+    std::wstring Typed;
+    std::wstring Kept;  // empty: refused with the space message
+};
+
+class WizardFolderTest : public WizardTest {};
+
+TEST_F(WizardFolderTest, LeavingTheFieldAppliesTheFolderRules)
+{
+    const wchar_t missing = MissingDrive();
+    ASSERT_NE(missing, 0);
+    const std::vector<TTypedFolder> cases = {
+        {L"C:\\", L"C:\\TVX\\"},
+        {L"c:\\programs\\tvx", L"c:\\programs\\tvx\\"},
+        {L"C:\\Data\\MyTVX\\", L"C:\\Data\\MyTVX\\"},
+        {L"  C:\\Data  ", L"C:\\Data\\TVX\\"},
+        {std::wstring(1, missing) + L":\\Programs", L""},
+        {L"\\\\server\\share", L""},
+        {L"cdata", L""},  // relative, although "c" names a drive
+        {L"", L""},
+    };
+    OpenWizard();
+    for (const TTypedFolder& folder : cases) {
+        SCOPED_TRACE(testing::PrintToString(folder.Typed));
+        fDialogs.Messages.clear();
+        TypeFolder(folder.Typed);
+        EXPECT_EQ(TextOf(Controls().Diredt1), folder.Kept);
+        if (folder.Kept.empty())
+            EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{NotEnoughSpace});
+        else
+            EXPECT_TRUE(fDialogs.Messages.empty());
+    }
+}
+
+TEST_F(WizardFolderTest, RefusedFolderKeepsNextFromGoingOn)
+{
+    OpenWizard();
+    SetFocus(Controls().Diredt1);
+    SetWindowTextW(Controls().Diredt1, L"\\\\server\\share");
+    // Pressing Next leaves the field first; the emptied field then stops Next.
+    Press(Controls().btn_Next);
+    EXPECT_EQ(fDialogs.Messages, (std::vector<std::wstring>{NotEnoughSpace, L"Не выбран путь для установки"}));
+    EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgWelcome);
+}
+
+TEST_F(WizardFolderTest, TheFolderIsCheckedOnlyWhenTheFieldIsLeft)
+{
+    OpenWizard();
+    SetWindowTextW(Controls().Diredt1, L"C:\\Elsewhere");
+    Press(Controls().btn_Next);
+    EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgComponents);
+    EXPECT_EQ(TextOf(Controls().Diredt1), L"C:\\Elsewhere");
+}
+
+TEST_F(WizardFolderTest, ChosenFolderGetsTvxAndItsSpaceCheck)
+{
+    OpenWizard();
+    fDialogs.FolderChoice = L"C:\\Programs";
+    Press(Controls().Diredt1Browse);
+    EXPECT_EQ(TextOf(Controls().Diredt1), L"C:\\Programs\\TVX\\");
+    EXPECT_TRUE(fDialogs.Messages.empty());
+
+    const wchar_t missing = MissingDrive();
+    fDialogs.FolderChoice = std::wstring(1, missing) + L":\\Programs";
+    Press(Controls().Diredt1Browse);
+    EXPECT_EQ(TextOf(Controls().Diredt1), L"");
+    EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{NotEnoughSpace});
+}
+
+TEST_F(WizardFolderTest, CancelledFolderDialogKeepsTheField)
+{
+    OpenWizard();
+    const std::wstring before = TextOf(Controls().Diredt1);
+    fDialogs.FolderChoice.reset();
+    Press(Controls().Diredt1Browse);
+    EXPECT_EQ(TextOf(Controls().Diredt1), before);
+}
+
+TEST_F(WizardFolderTest, TheFolderReachesTheStaging)
+{
+    OpenWizard();
+    TypeFolder(L"C:\\Programs");
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_EQ(fEngine.StagedFolders, std::vector<std::wstring>{L"C:\\Programs\\TVX\\"});
+}
+
+}  // namespace

@@ -1,0 +1,92 @@
+// While the staging waits for its trial extraction the window stays usable
+// (Back, Next, Cancel, the close box), but no second staging may start.
+#include "WizardTestSupport.h"
+
+#include "installer/ControlIds.h"
+#include "installer/ProcessState.h"
+
+namespace {
+
+class WizardStagingTest : public WizardTest {
+protected:
+    // Asks for Next as a click would, even when the button is disabled.
+    void ForceNext() { SendMessageW(Wizard().Handle(), WM_COMMAND, MAKEWPARAM(idNext, BN_CLICKED), 0); }
+};
+
+TEST_F(WizardStagingTest, BackAndNextDuringTheWaitCannotStartASecondStaging)
+{
+    bool installEnabledMeanwhile = true;
+    fEngine.WhileStaging = [&] {
+        ASSERT_EQ(fEngine.StagedFolders.size(), 1u);
+        EXPECT_TRUE(Enabled(Controls().btn_Back));
+        EXPECT_TRUE(Enabled(Controls().btn_Cancel));
+        Press(Controls().btn_Back);
+        Press(Controls().btn_Next);
+        ASSERT_EQ(Wizard().ActivePage(), TfrmMain::pgNews);
+        installEnabledMeanwhile = Enabled(Controls().btn_Next);
+        ForceNext();
+    };
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_FALSE(installEnabledMeanwhile);
+    EXPECT_EQ(fEngine.StagedFolders.size(), 1u);
+    // The first staging's result carries the wizard on from the page then active.
+    EXPECT_EQ(fEngine.Installations, 1);
+    EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgFinish);
+    EXPECT_FALSE(Wizard().StagingPending());
+}
+
+TEST_F(WizardStagingTest, ResultAdvancesFromThePageActiveWhenTheWaitEnds)
+{
+    fEngine.WhileStaging = [&] {
+        Press(Controls().btn_Back);
+        Press(Controls().btn_Back);
+    };
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgComponents);
+    EXPECT_EQ(fEngine.Installations, 0);
+    // Back on the What's-new page, "Установить" is offered again.
+    Press(Controls().btn_Next);
+    EXPECT_TRUE(Enabled(Controls().btn_Next));
+    fEngine.WhileStaging = nullptr;
+    Press(Controls().btn_Next);
+    EXPECT_EQ(fEngine.StagedFolders.size(), 2u);
+    EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgFinish);
+}
+
+TEST_F(WizardStagingTest, CancelDuringTheWaitEndsItQuietly)
+{
+    bool hiddenMeanwhile = false;
+    fEngine.WhileStaging = [&] {
+        fDialogs.Answers = {true};
+        Press(Controls().btn_Cancel);
+        hiddenMeanwhile = IsWindow(Wizard().Handle()) && !Visible(Wizard().Handle());
+    };
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_TRUE(hiddenMeanwhile);
+    EXPECT_TRUE(AbortRequested);
+    EXPECT_TRUE(Wizard().Closed());
+    // No antivirus warning for a wait the user abandoned, and no installation.
+    EXPECT_TRUE(fDialogs.Messages.empty());
+    EXPECT_EQ(fEngine.Installations, 0);
+}
+
+TEST_F(WizardStagingTest, CancelAnsweredNoDuringTheWaitLetsItFinish)
+{
+    fEngine.WhileStaging = [&] {
+        fDialogs.Answers = {false};
+        Press(Controls().btn_Cancel);
+    };
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_FALSE(AbortRequested);
+    EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgFinish);
+}
+
+}  // namespace

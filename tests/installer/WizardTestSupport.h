@@ -1,0 +1,102 @@
+#pragma once
+// What the wizard tests share: dialogs answered in-process, an engine that
+// installs nothing but records what the wizard asked of it, the product's
+// registry key, a scratch folder, and a fixture that opens the real window.
+#include "installer/DialogSeam.h"
+#include "installer/EngineSeam.h"
+#include "installer/MainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <functional>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+class TScriptedDialogs : public TDialogs {
+public:
+    void ShowMessage(HWND aOwner, const std::wstring& aText) override;
+    bool Confirm(HWND aOwner, const std::wstring& aText) override;
+    std::optional<std::wstring> ChooseFolder(HWND aOwner, const std::wstring& aStartFolder) override;
+    void ShowError(HWND aOwner, const std::wstring& aText) override;
+
+    std::vector<std::wstring> Messages;   // plain message boxes, in order
+    std::vector<std::wstring> Questions;  // confirmation boxes, in order
+    std::vector<std::wstring> Errors;     // error boxes of failed handlers
+    std::deque<bool> Answers;             // Yes (true) or No for the next questions
+    std::optional<std::wstring> FolderChoice;
+};
+
+class TFakeEngine : public TInstallEngine {
+public:
+    void WriteStartupFiles(const std::wstring& aFolder) override;
+    bool IsProgramRunning(const std::wstring& aExeName) override;
+    bool StagePayload(const std::wstring& aInstallFolder) override;
+    std::wstring LoadChangeLog() override;
+    void RunInstallation(TWizardForEngine& aWizard) override;
+    void LaunchInstalledProgram(const std::wstring& aExePath) override;
+
+    // The manifest's "Version" and "Build" as the payload offers them.
+    std::string ManifestVersion = "5.10";
+    std::string ManifestBuild = "158";
+    std::set<std::wstring> RunningPrograms;  // upper case
+    std::vector<std::wstring> ProgramsAsked;
+    bool TrialExtractionSucceeds = true;
+    std::function<void()> WhileStaging;  // runs inside the staging wait
+    std::vector<std::wstring> StagedFolders;
+    std::wstring ChangeLog = L"Сборка 5.10.158\r\n - исправления";
+    std::function<void()> WhileLoadingChangeLog;
+    int ChangeLogLoads = 0;
+    std::function<void(TWizardForEngine&)> WhileInstalling;
+    int Installations = 0;
+    std::vector<std::wstring> Launched;
+};
+
+// The product key HKCU\SOFTWARE\TVX\Corvello, emptied before and after each test.
+void ClearProductKey();
+void WriteProductValue(const std::wstring& aName, const std::wstring& aValue);
+
+// A fresh folder under the temporary folder, removed with everything in it.
+class TScratchFolder {
+public:
+    TScratchFolder();
+    ~TScratchFolder();
+    TScratchFolder(const TScratchFolder&) = delete;
+    TScratchFolder& operator=(const TScratchFolder&) = delete;
+    // With a trailing backslash.
+    const std::wstring& Path() const { return fPath; }
+    void CreateFile(const std::wstring& aRelativePath) const;
+
+private:
+    std::wstring fPath;
+};
+
+std::wstring TextOf(HWND aControl);
+bool Checked(HWND aCheckBox);
+bool Enabled(HWND aControl);
+bool Visible(HWND aControl);
+
+class WizardTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Creates the real window, shows it (FormShow enters the Welcome page).
+    TfrmMain& OpenWizard();
+    TfrmMain& Wizard() { return *fWizard; }
+    const TMainControls& Controls() { return fWizard->Controls(); }
+    // Clicks a button as the mouse does; it must be visible and enabled.
+    void Press(HWND aButton);
+    // Next from the Welcome page up to aPage (at most the What's-new page).
+    void GoToPage(int aPage);
+    // Types a folder into Diredt1 and leaves the field.
+    void TypeFolder(const std::wstring& aText);
+
+    TScriptedDialogs fDialogs;
+    TFakeEngine fEngine;
+
+private:
+    std::unique_ptr<TfrmMain> fWizard;
+};
