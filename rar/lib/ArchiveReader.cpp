@@ -30,8 +30,9 @@ bool headerCrcMatches(const std::vector<std::uint8_t>& h, std::size_t coveredSiz
 
 }  // namespace
 
-ArchiveReader::ArchiveReader(ByteSource& source, std::string password)
-    : source_(source), password_(std::move(password)), buffer_(kChunkSize) {
+ArchiveReader::ArchiveReader(ByteSource& source, std::string password, KeyCache* sharedKeys)
+    : source_(source), password_(std::move(password)), keys_(sharedKeys ? *sharedKeys : ownKeys_),
+      buffer_(kChunkSize) {
     readMainHeader();
 }
 
@@ -67,7 +68,12 @@ void ArchiveReader::readMainHeader() {
 }
 
 bool ArchiveReader::readBlock(Block& block) {
-    if (position_ == source_.size()) return false;  // old archives end without an end block
+    if (position_ == source_.size()) {
+        // Archives of RAR 1.5 and 2.x may end without an end block; those with encrypted
+        // headers come from later versions, which always write one.
+        if (headersEncrypted_) throw RarError(ErrorKind::Truncated, "unexpected end of archive");
+        return false;
+    }
     std::uint64_t pos = position_;
     std::uint8_t first[16];
     std::size_t headSize;
@@ -80,9 +86,12 @@ bool ArchiveReader::readBlock(Block& block) {
         readExact(pos, first, 16);
         aes.process(first, 16);
         headSize = le16(first + 5);
-        if (headSize < kBaseHeaderSize)
-            throw RarError(ErrorKind::WrongPassword, "wrong password or damaged headers");
         std::size_t padded = (headSize + 15) / 16 * 16;
+        // Until one header has decrypted correctly, nonsense sizes mean a wrong key.
+        bool implausible = headSize < kBaseHeaderSize || padded > source_.size() - std::min(pos, source_.size());
+        if (implausible && !passwordConfirmed_)
+            throw RarError(ErrorKind::WrongPassword, "wrong password or damaged headers");
+        if (headSize < kBaseHeaderSize) damaged("header size too small");
         block.header.assign(padded, 0);
         std::memcpy(block.header.data(), first, 16);
         readExact(pos + 16, block.header.data() + 16, padded - 16);
@@ -112,9 +121,11 @@ bool ArchiveReader::readBlock(Block& block) {
         crcOk = nameEnd <= headSize && headerCrcMatches(block.header, nameEnd);
     }
     if (!crcOk) {
-        if (headersEncrypted_) throw RarError(ErrorKind::WrongPassword, "wrong password or damaged headers");
+        if (headersEncrypted_ && !passwordConfirmed_)
+            throw RarError(ErrorKind::WrongPassword, "wrong password or damaged headers");
         damaged("header CRC mismatch");
     }
+    if (headersEncrypted_) passwordConfirmed_ = true;
 
     std::uint64_t dataSize = 0;
     if (fileLike) {

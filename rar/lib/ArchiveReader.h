@@ -15,8 +15,9 @@ namespace rar {
 class ArchiveReader {
 public:
     // Checks the marker and the main header. The password (UTF-8) is needed for
-    // encrypted headers and encrypted entries; it may be empty.
-    ArchiveReader(ByteSource& source, std::string password);
+    // encrypted headers and encrypted entries; it may be empty. A caller that opens
+    // the same archive repeatedly can share a key cache to skip the slow derivation.
+    ArchiveReader(ByteSource& source, std::string password, KeyCache* sharedKeys = nullptr);
 
     bool headersEncrypted() const { return headersEncrypted_; }
 
@@ -48,9 +49,11 @@ private:
 
     ByteSource& source_;
     std::string password_;
-    KeyCache keys_;
+    KeyCache ownKeys_;
+    KeyCache& keys_;
     std::uint64_t position_ = 0;
     bool headersEncrypted_ = false;
+    bool passwordConfirmed_ = false;  // an encrypted header has passed its CRC check
     bool finished_ = false;
     std::vector<std::uint8_t> buffer_;
 };

@@ -30,7 +30,7 @@ private:
         AesKeyIv value;
         bool used = false;
     };
-    std::array<Slot, 4> slots_{};
+    std::array<Slot, 8> slots_{};
     std::size_t next_ = 0;
 };
 

@@ -1,0 +1,275 @@
+// Writer and reader together: round trips, wrong passwords, truncated, corrupted and
+// foreign input, and the bounded buffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "ArchiveFormat.h"
+#include "ArchiveReader.h"
+#include "Crc32.h"
+#include "RarError.h"
+#include "support/ArchiveBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using rartest::Protection;
+using rartest::TestEntry;
+
+std::vector<std::uint8_t> pseudoRandom(std::size_t size, unsigned seed) {
+    std::mt19937 gen(seed);
+    std::vector<std::uint8_t> v(size);
+    for (auto& b : v) b = std::uint8_t(gen());
+    return v;
+}
+
+struct ReadBack {
+    rar::ArchiveEntry entry;
+    std::vector<std::uint8_t> data;
+};
+
+// Reads and extracts every entry; any RarError propagates.
+std::vector<ReadBack> readAll(const std::vector<std::uint8_t>& archive, const std::string& password,
+                              rar::KeyCache* keys = nullptr) {
+    rar::MemorySource source(archive);
+    rar::ArchiveReader reader(source, password, keys);
+    std::vector<ReadBack> out;
+    rar::ArchiveEntry e;
+    while (reader.nextEntry(e)) {
+        rar::VectorSink sink;
+        reader.extract(e, sink);
+        out.push_back({e, sink.bytes});
+    }
+    return out;
+}
+
+// The kind of RarError that reading everything gives, or nothing.
+std::optional<rar::ErrorKind> readError(const std::vector<std::uint8_t>& archive, const std::string& password,
+                                        rar::KeyCache* keys = nullptr) {
+    try {
+        readAll(archive, password, keys);
+    } catch (const rar::RarError& e) {
+        return e.kind();
+    }
+    return std::nullopt;
+}
+
+const std::vector<TestEntry>& sampleEntries() {
+    static const std::vector<TestEntry> entries = [] {
+        std::vector<TestEntry> v = {
+            {"Data", {}, true},
+            {"Data/Папка", {}, true},
+            {"Data/Папка/Файл.txt", rartest::bytesOf("Привет, мир"), false},
+            {"Harvex.exe", rartest::bytesOf("MZ fake program"), false},
+        };
+        // Sizes around the AES block and the reader's chunk.
+        for (std::size_t size : {0, 1, 15, 16, 17, 65537, 200000})
+            v.push_back({"sizes/" + std::to_string(size) + ".bin", pseudoRandom(size, unsigned(size)), false});
+        return v;
+    }();
+    return entries;
+}
+
+class RoundTrip : public ::testing::TestWithParam<Protection> {};
+
+TEST_P(RoundTrip, EveryEntryComesBackAsWritten) {
+    const Protection protection = GetParam();
+    auto archive = rartest::buildArchive(sampleEntries(), protection, rartest::kPayloadPassword);
+    auto entries = readAll(archive, rartest::kPayloadPassword);
+    ASSERT_EQ(entries.size(), sampleEntries().size());
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        const auto& want = sampleEntries()[i];
+        const auto& got = entries[i];
+        EXPECT_EQ(got.entry.name, want.name);
+        EXPECT_EQ(got.entry.directory, want.directory) << want.name;
+        EXPECT_EQ(got.entry.unpackedSize, want.data.size()) << want.name;
+        EXPECT_EQ(got.entry.method, rar::format::kMethodStore);
+        EXPECT_EQ(got.entry.encrypted, protection != Protection::None && !want.directory) << want.name;
+        EXPECT_TRUE(got.data == want.data) << want.name;
+    }
+}
+
+TEST_P(RoundTrip, EncryptedHeadersHideNamesAndPlainOnesShowThem) {
+    const Protection protection = GetParam();
+    auto archive = rartest::buildArchive(sampleEntries(), protection, rartest::kPayloadPassword);
+    const std::string name = "Harvex.exe";
+    bool visible = std::search(archive.begin(), archive.end(), name.begin(), name.end()) != archive.end();
+    EXPECT_EQ(visible, protection != Protection::Headers);
+    rar::MemorySource source(archive);
+    EXPECT_EQ(rar::ArchiveReader(source, rartest::kPayloadPassword).headersEncrypted(),
+              protection == Protection::Headers);
+}
+
+TEST_P(RoundTrip, WrongOrMissingPasswordIsReportedAsSuch) {
+    const Protection protection = GetParam();
+    if (protection == Protection::None) GTEST_SKIP() << "no password involved";
+    std::vector<TestEntry> entries = {{"secret.txt", rartest::bytesOf("forty-two bytes of very secret content...."), false}};
+    auto archive = rartest::buildArchive(entries, protection, rartest::kPayloadPassword);
+    for (const std::string& wrong : {std::string("wrong"), rartest::kPayloadPassword + "x",
+                                     rartest::kPayloadPassword.substr(0, 43)})
+        EXPECT_EQ(readError(archive, wrong), rar::ErrorKind::WrongPassword) << wrong;
+    EXPECT_EQ(readError(archive, ""), rar::ErrorKind::MissingPassword);
+}
+
+// Every byte of a small archive is covered by a header CRC, the data CRC or (with
+// encryption) both; flipping any one of them must be noticed.
+TEST_P(RoundTrip, AnyFlippedByteIsAnError) {
+    const Protection protection = GetParam();
+    std::vector<TestEntry> entries = {{"a/one.txt", rartest::bytesOf("hello"), false},
+                                      {"a", {}, true},
+                                      {"two.bin", pseudoRandom(40, 2), false}};
+    auto archive = rartest::buildArchive(entries, protection, "pw");
+    rar::KeyCache keys;
+    ASSERT_FALSE(readError(archive, "pw", &keys));
+    for (std::size_t i = 0; i < archive.size(); ++i) {
+        auto damaged = archive;
+        damaged[i] ^= 0x01;
+        EXPECT_TRUE(readError(damaged, "pw", &keys)) << "flip at offset " << i << " went unnoticed";
+    }
+}
+
+TEST_P(RoundTrip, TruncationAtAnyPointIsAnError) {
+    const Protection protection = GetParam();
+    std::vector<TestEntry> entries = {{"a/one.txt", rartest::bytesOf("hello"), false},
+                                      {"a", {}, true},
+                                      {"two.bin", pseudoRandom(40, 2), false}};
+    auto archive = rartest::buildArchive(entries, protection, "pw");
+    auto blocks = protection == Protection::Headers ? std::vector<std::size_t>{} : rartest::blockOffsets(archive);
+    rar::KeyCache keys;
+    for (std::size_t cut = 0; cut < archive.size(); ++cut) {
+        std::vector<std::uint8_t> part(archive.begin(), archive.begin() + std::ptrdiff_t(cut));
+        auto error = readError(part, "pw", &keys);
+        // Archives of RAR 1.5/2.x may end without an end block, so a plain archive cut
+        // exactly between two blocks reads as a shorter archive; nothing else may pass.
+        bool atBlockStart = std::find(blocks.begin(), blocks.end(), cut) != blocks.end();
+        if (!atBlockStart) {
+            EXPECT_TRUE(error) << "cut at " << cut << " went unnoticed";
+        }
+        if (cut >= 7 && error) {
+            EXPECT_TRUE(*error == rar::ErrorKind::Truncated || *error == rar::ErrorKind::WrongPassword)
+                << "cut at " << cut;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Protections, RoundTrip,
+                         ::testing::Values(Protection::None, Protection::Data, Protection::Headers),
+                         [](const auto& info) { return std::string(rartest::protectionName(info.param)); });
+
+TEST(ArchiveReader, RefusesForeignData) {
+    struct Case { const char* what; std::vector<std::uint8_t> bytes; rar::ErrorKind kind; };
+    const std::vector<Case> cases = {
+        {"empty", {}, rar::ErrorKind::NotRarArchive},
+        {"zip", {'P', 'K', 3, 4, 20, 0, 0, 0, 8, 0}, rar::ErrorKind::NotRarArchive},
+        {"RAR 5 marker", {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00, 0x33, 0x92, 0xB5, 0xE5},
+         rar::ErrorKind::UnsupportedFormat},
+        {"RAR 1.4 marker", {0x52, 0x45, 0x7E, 0x5E, 0, 0, 0}, rar::ErrorKind::UnsupportedFormat},
+        {"marker only", {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00}, rar::ErrorKind::Truncated},
+        {"main header of size 0", {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x00, 0, 0, 0x73, 0, 0, 0, 0},
+         rar::ErrorKind::Damaged},
+    };
+    for (const auto& c : cases) EXPECT_EQ(readError(c.bytes, ""), c.kind) << c.what;
+}
+
+// A file header built by hand, for fields the writer never produces.
+std::vector<std::uint8_t> archiveWithHeader(std::uint16_t flags, std::uint32_t packLow, std::uint32_t unpLow,
+                                            std::uint32_t highPack, std::uint32_t highUnp, std::uint8_t method,
+                                            std::uint8_t version, const std::vector<std::uint8_t>& data) {
+    std::vector<std::uint8_t> a(rar::format::kMarker, rar::format::kMarker + 7);
+    auto put = [](std::vector<std::uint8_t>& v, std::uint64_t x, int n) {
+        for (int i = 0; i < n; ++i) v.push_back(std::uint8_t(x >> (8 * i)));
+    };
+    auto seal = [](std::vector<std::uint8_t>& h) {
+        h[5] = std::uint8_t(h.size()), h[6] = std::uint8_t(h.size() >> 8);
+        auto crc = rar::Crc32::of(h.data() + 2, h.size() - 2);
+        h[0] = std::uint8_t(crc), h[1] = std::uint8_t(crc >> 8);
+    };
+    std::vector<std::uint8_t> main = {0, 0, 0x73, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    seal(main);
+    a.insert(a.end(), main.begin(), main.end());
+    std::vector<std::uint8_t> h = {0, 0, 0x74};
+    put(h, flags | 0x8000, 2);
+    put(h, 0, 2);
+    put(h, packLow, 4);
+    put(h, unpLow, 4);
+    h.push_back(2);
+    put(h, rar::Crc32::of(data.data(), data.size()), 4);
+    put(h, 0x5A210000, 4);
+    h.push_back(version);
+    h.push_back(method);
+    put(h, 5, 2);
+    put(h, 0x20, 4);
+    if (flags & rar::format::kFileLarge) put(h, highPack, 4), put(h, highUnp, 4);
+    for (char c : std::string("x.bin")) h.push_back(std::uint8_t(c));
+    seal(h);
+    a.insert(a.end(), h.begin(), h.end());
+    a.insert(a.end(), data.begin(), data.end());
+    std::vector<std::uint8_t> end = {0, 0, 0x7B, 0, 0x40, 7, 0};
+    seal(end);
+    a.insert(a.end(), end.begin(), end.end());
+    return a;
+}
+
+TEST(ArchiveReader, HighSizeFieldsAreReadAndCheckedWithoutAllocating) {
+    const auto data = rartest::bytesOf("12345");
+    // 4 GiB + 5 declared, 5 present: the reader must not try to buffer or believe it.
+    auto huge = archiveWithHeader(rar::format::kFileLarge, 5, 5, 1, 1, 0x30, 29, data);
+    EXPECT_EQ(readError(huge, ""), rar::ErrorKind::Truncated);
+
+    auto bigUnpacked = archiveWithHeader(rar::format::kFileLarge, 5, 5, 0, 1, 0x30, 29, data);
+    rar::MemorySource source(bigUnpacked);
+    rar::ArchiveReader reader(source, "");
+    rar::ArchiveEntry e;
+    ASSERT_TRUE(reader.nextEntry(e));
+    EXPECT_EQ(e.unpackedSize, (std::uint64_t(1) << 32) + 5);
+    EXPECT_EQ(e.packedSize, 5u);
+    rar::VectorSink sink;
+    EXPECT_THROW(reader.extract(e, sink), rar::RarError);
+    EXPECT_TRUE(sink.bytes.empty());
+
+    auto normal = archiveWithHeader(rar::format::kFileLarge, 5, 5, 0, 0, 0x30, 29, data);
+    auto entries = readAll(normal, "");
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].data, data);
+}
+
+TEST(ArchiveReader, UnsupportedEntriesGiveClearErrors) {
+    struct Case { const char* what; std::uint16_t flags; std::uint8_t method, version; rar::ErrorKind kind; const char* text; };
+    const std::vector<Case> cases = {
+        {"compressed", 0, 0x33, 29, rar::ErrorKind::UnsupportedMethod, "unsupported compression method"},
+        {"RAR 2.0 cipher", rar::format::kFileEncrypted, 0x30, 20, rar::ErrorKind::UnsupportedEncryption, "unsupported encryption"},
+        {"split over volumes", rar::format::kFileSplitAfter, 0x30, 29, rar::ErrorKind::UnsupportedVolume, "volumes"},
+    };
+    for (const auto& c : cases) {
+        auto archive = archiveWithHeader(c.flags, 5, 5, 0, 0, c.method, c.version, rartest::bytesOf("12345"));
+        try {
+            readAll(archive, "pw");
+            ADD_FAILURE() << c.what << ": no error";
+        } catch (const rar::RarError& e) {
+            EXPECT_EQ(e.kind(), c.kind) << c.what;
+            EXPECT_NE(std::string(e.what()).find(c.text), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(ArchiveReader, StreamsThroughAFixedBuffer) {
+    struct LargestWrite : rar::DataSink {
+        void write(const std::uint8_t*, std::size_t size) override {
+            largest = std::max(largest, size), total += size;
+        }
+        std::size_t largest = 0, total = 0;
+    };
+    const std::size_t size = 3 * rar::ArchiveReader::kChunkSize + 123;
+    auto archive = rartest::buildArchive({{"big.bin", pseudoRandom(size, 7), false}}, Protection::Data, "pw");
+    rar::MemorySource source(archive);
+    rar::ArchiveReader reader(source, "pw");
+    rar::ArchiveEntry e;
+    ASSERT_TRUE(reader.nextEntry(e));
+    LargestWrite sink;
+    reader.extract(e, sink);
+    EXPECT_EQ(sink.total, size);
+    EXPECT_LE(sink.largest, rar::ArchiveReader::kChunkSize);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// Checksums, hashing, key derivation and the platform AES backend.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <numeric>
+
+#include "AesCbc.h"
+#include "Crc32.h"
+#include "KeyDerivation.h"
+#include "Sha1.h"
+#include "support/MiniJson.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+std::vector<std::uint8_t> fromHex(const std::string& hex) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out.push_back(std::uint8_t(std::stoul(hex.substr(i, 2), nullptr, 16)));
+    return out;
+}
+
+template <class Bytes>
+std::string toHex(const Bytes& bytes) {
+    static const char* digits = "0123456789abcdef";
+    std::string s;
+    for (std::uint8_t b : bytes) s += digits[b >> 4], s += digits[b & 15];
+    return s;
+}
+
+rar::Salt saltFromHex(const std::string& hex) {
+    rar::Salt salt;
+    auto bytes = fromHex(hex);
+    std::copy(bytes.begin(), bytes.end(), salt.begin());
+    return salt;
+}
+
+TEST(Crc32, CheckValueAndAnySplitOfTheInput) {
+    const std::string text = "123456789";
+    EXPECT_EQ(rar::Crc32::of(text.data(), text.size()), 0xCBF43926u);
+    // The word-at-a-time loop and the byte tail must agree wherever the input is cut.
+    for (std::size_t cut = 0; cut <= text.size(); ++cut) {
+        rar::Crc32 crc;
+        crc.update(text.data(), cut);
+        crc.update(text.data() + cut, text.size() - cut);
+        EXPECT_EQ(crc.value(), 0xCBF43926u) << "cut at " << cut;
+    }
+}
+
+TEST(Sha1, StandardVectors) {
+    struct Case { std::string input, digest; };
+    for (const Case& c : {Case{"abc", "a9993e364706816aba3e25717850c26c9cd0d89d"},
+                          Case{"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+                               "84983e441c3bd26ebaae4aa1f95129e5e54670f1"},
+                          Case{"", "da39a3ee5e6b4b0d3255bfef95601890afd80709"}}) {
+        rar::Sha1 sha;
+        sha.update(c.input.data(), c.input.size());
+        EXPECT_EQ(toHex(sha.finish()), c.digest) << c.input;
+    }
+}
+
+TEST(Sha1, WriteBackChangesOnlyBlocksHashedStraightFromTheInput) {
+    std::vector<std::uint8_t> buffer(200);
+    std::iota(buffer.begin(), buffer.end(), std::uint8_t(0));
+    const auto original = buffer;
+    rar::Sha1 plain, quirky;
+    plain.update(original.data(), original.size());
+    quirky.updateWithWriteBack(buffer.data(), buffer.size());
+    EXPECT_EQ(toHex(plain.finish()), toHex(quirky.finish()));  // the digest itself is standard
+    auto same = [&](std::size_t from, std::size_t to) {
+        return std::equal(buffer.begin() + from, buffer.begin() + to, original.begin() + from);
+    };
+    EXPECT_TRUE(same(0, 64)) << "first block goes through the context's buffer";
+    EXPECT_FALSE(same(64, 128));
+    EXPECT_FALSE(same(128, 192));
+    EXPECT_TRUE(same(192, 200)) << "the partial tail is only buffered";
+}
+
+TEST(KeyDerivation, VectorsOfTheOriginalArchiver) {
+    fs::path fixtures = rartest::sharedFixtures();
+    if (fixtures.empty()) GTEST_SKIP() << "shared fixtures not found at " << SHARED_FIXTURES_DIR;
+    std::ifstream in(fixtures / "kdf-vectors.jsonl");
+    std::string line;
+    int count = 0;
+    while (std::getline(in, line)) {
+        if (line.empty()) continue;
+        auto v = rartest::parseJson(line);
+        auto k = rar::deriveRar29Key(v["password"].string, saltFromHex(v["salt"].string));
+        EXPECT_EQ(toHex(k.key), v["key"].string) << v["password"].string;
+        EXPECT_EQ(toHex(k.iv), v["iv"].string) << v["password"].string;
+        ++count;
+    }
+    EXPECT_GE(count, 4);
+}
+
+// Short passwords never reach the write-back path; these vectors (encrypted end blocks
+// from public password-recovery test data) check the plain derivation and AES together.
+TEST(KeyDerivation, ShortPasswordsDecryptKnownEndBlocks) {
+    struct Case { std::string password, salt, cipher; };
+    for (const Case& c : {Case{"test", "b109105f5fe0b899", "d4f96690b1a8fe1f120b0290a85a2121"},
+                          Case{"1234", "42ff7e92f24fb2f8", "9d8516c8c847f1b941a0feef064aaf0d"}}) {
+        auto k = rar::deriveRar29Key(c.password, saltFromHex(c.salt));
+        auto block = fromHex(c.cipher);
+        rar::AesCbc(rar::AesCbc::Direction::Decrypt, k.key, k.iv).process(block.data(), block.size());
+        EXPECT_EQ(toHex(block), "c43d7b00400700000000000000000000") << c.password;
+    }
+}
+
+TEST(AesCbc, NistVectorInOneCallOrChainedOverTwo) {
+    std::array<std::uint8_t, 16> key, iv;
+    auto k = fromHex("2b7e151628aed2a6abf7158809cf4f3c"), v = fromHex("000102030405060708090a0b0c0d0e0f");
+    std::copy(k.begin(), k.end(), key.begin());
+    std::copy(v.begin(), v.end(), iv.begin());
+    const auto plain = fromHex("6bc1bee22e409f96e93d7e117393172aae2d8a571e03ac9c9eb76fac45af8e51");
+    const std::string cipher = "7649abac8119b246cee98e9b12e9197d5086cb9b507219ee95db113a917678b2";
+
+    auto once = plain;
+    rar::AesCbc(rar::AesCbc::Direction::Encrypt, key, iv).process(once.data(), once.size());
+    EXPECT_EQ(toHex(once), cipher);
+
+    auto chained = plain;
+    rar::AesCbc enc(rar::AesCbc::Direction::Encrypt, key, iv);
+    enc.process(chained.data(), 16);
+    enc.process(chained.data() + 16, 16);
+    EXPECT_EQ(toHex(chained), cipher);
+
+    rar::AesCbc dec(rar::AesCbc::Direction::Decrypt, key, iv);
+    dec.process(chained.data(), 16);
+    dec.process(chained.data() + 16, 16);
+    EXPECT_EQ(chained, plain);
+}
+
+}  // namespace

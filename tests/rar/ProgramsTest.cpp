@@ -1,0 +1,75 @@
+// The built programs themselves, started the way the installer starts the extractor.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "ExitCode.h"
+#include "support/ArchiveBuilder.h"
+#include "support/RunProgram.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+// Paths as the programs get them: native paths, or Windows paths under Wine.
+std::string nativeText(const fs::path& p) {
+    auto s = p.u8string();
+    std::string text(reinterpret_cast<const char*>(s.data()), s.size());
+#ifdef _WIN32
+    std::replace(text.begin(), text.end(), '/', '\\');
+    if (!text.empty() && text[0] == '\\') text = "Z:" + text;  // a build path seen from Wine
+#endif
+    return text;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+// The installer's parameters: two blanks after -y, every path quoted.
+std::string installerLine(const std::string& program, const std::string& archive, const std::string& mask,
+                          const std::string& destination) {
+    return quoted(program) + " x -o+ -p" + rartest::kPayloadPassword + " -r -ri15 -s -y  " + quoted(archive) +
+           " " + quoted(mask) + " " + quoted(destination);
+}
+
+TEST(Programs, ExtractorTakesTheInstallersCommandLine) {
+    rartest::TempFolder temp;
+    fs::path archive = temp.path() / "Harvex.rar";
+    rartest::writeFileBytes(archive, rartest::buildArchive({{"Harvex.exe", rartest::bytesOf("MZ"), false},
+                                                            {"Data/Папка/Файл.txt", rartest::bytesOf("x"), false}},
+                                                           rartest::Protection::Headers, rartest::kPayloadPassword));
+    const std::string program = nativeText(UNRAR_PROGRAM);
+    const std::string separator =
+#ifdef _WIN32
+        "\\";
+#else
+        "/";
+#endif
+    struct Case { const char* what; std::string mask, folder; bool finalSeparator; std::vector<std::string> files; };
+    const std::vector<Case> cases = {
+        {"trial extraction, no final separator", "Harvex.exe", "trial", false, {"Harvex.exe"}},
+        {"everything, final separator", "*.*", "full", true, {"Data/Папка/Файл.txt", "Harvex.exe"}},
+    };
+    for (const auto& c : cases) {
+        std::string destination = nativeText(temp.path() / c.folder) + (c.finalSeparator ? separator : "");
+        int code = rartest::runProgram(installerLine(program, nativeText(archive), c.mask, destination));
+        EXPECT_EQ(code, rar::kExitSuccess) << c.what;
+        EXPECT_EQ(rartest::listFiles(temp.path() / c.folder), c.files) << c.what;
+    }
+    EXPECT_FALSE(fs::exists(temp.path() / "full\""));
+}
+
+TEST(Programs, ArchiverOutputOpensInTheExtractor) {
+    rartest::TempFolder temp;
+    rartest::writeFileBytes(temp.path() / "src" / rartest::pathFromUtf8("Папка/Файл.txt"), rartest::bytesOf("данные"));
+    rartest::writeFileBytes(temp.path() / "src" / "Harvex.exe", rartest::bytesOf("MZ"));
+    fs::path archive = temp.path() / "out.rar";
+    int made = rartest::runProgram(quoted(nativeText(RAR_PROGRAM)) + " a -hp" + rartest::kPayloadPassword +
+                                   " -r -ep1 " + quoted(nativeText(archive)) + " " +
+                                   quoted(nativeText(temp.path() / "src" / "*")));
+    ASSERT_EQ(made, rar::kExitSuccess);
+    int code = rartest::runProgram(installerLine(nativeText(UNRAR_PROGRAM), nativeText(archive), "*.*",
+                                                 nativeText(temp.path() / "dest")));
+    EXPECT_EQ(code, rar::kExitSuccess);
+    EXPECT_EQ(rartest::listFiles(temp.path() / "dest"), (std::vector<std::string>{"Harvex.exe", "Папка/Файл.txt"}));
+}
+
+}  // namespace

@@ -1,0 +1,183 @@
+// The console extractor's behaviour as the installer and users see it: selection,
+// destination, overwrite, safety, no leftovers, exit codes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+
+#include "ExitCode.h"
+#include "UnrarCommand.h"
+#include "support/ArchiveBuilder.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using rartest::Protection;
+using rartest::TestEntry;
+
+struct RunResult {
+    int code;
+    std::string out, err;
+};
+
+std::string utf8(const fs::path& p) {
+    auto s = p.u8string();
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+RunResult unrar(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int code = rar::runUnrar(args, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// x -o+ -p<password> -r -ri15 -s -y <archive> <mask> <destination>, as the installer runs it.
+RunResult installerRun(const fs::path& archive, const std::string& mask, const std::string& destination,
+                 const std::string& password = rartest::kPayloadPassword) {
+    return unrar({"x", "-o+", "-p" + password, "-r", "-ri15", "-s", "-y", utf8(archive), mask, destination});
+}
+
+class UnrarCommand : public ::testing::Test {
+protected:
+    fs::path writeArchive(const std::vector<TestEntry>& entries, Protection p = Protection::Headers,
+                          const std::string& name = "test.rar") {
+        fs::path path = temp_.path() / name;
+        rartest::writeFileBytes(path, rartest::buildArchive(entries, p, rartest::kPayloadPassword));
+        return path;
+    }
+    fs::path dest() const { return temp_.path() / "out"; }
+    rartest::TempFolder temp_;
+};
+
+const std::vector<TestEntry> kProduct = {
+    {"Harvex.exe", rartest::bytesOf("MZ product"), false},
+    {"bin/Harvex.exe", rartest::bytesOf("MZ nested"), false},
+    {"Data", {}, true},
+    {"Data/Папка/Файл.txt", rartest::bytesOf("Привет"), false},
+    {"readme.txt", rartest::bytesOf("read me"), false},
+};
+
+TEST_F(UnrarCommand, InstallerLineExtractsEverythingWithFolders) {
+    auto archive = writeArchive(kProduct);
+    for (const std::string suffix : {"", "/"}) {  // destination without and with a final separator
+        fs::remove_all(dest());
+        RunResult r = installerRun(archive, "*.*", utf8(dest()) + suffix);
+        EXPECT_EQ(r.code, rar::kExitSuccess) << r.err;
+        EXPECT_EQ(rartest::listFiles(dest()),
+                  (std::vector<std::string>{"Data/Папка/Файл.txt", "Harvex.exe", "bin/Harvex.exe", "readme.txt"}));
+        EXPECT_EQ(rartest::readFileBytes(dest() / rartest::pathFromUtf8("Data/Папка/Файл.txt")),
+                  rartest::bytesOf("Привет"));
+        EXPECT_TRUE(fs::is_directory(dest() / "Data"));
+    }
+}
+
+TEST_F(UnrarCommand, SingleNameMaskFindsTheFileInEveryFolder) {
+    auto archive = writeArchive(kProduct);
+    RunResult r = installerRun(archive, "Harvex.exe", utf8(dest()));
+    EXPECT_EQ(r.code, rar::kExitSuccess) << r.err;
+    EXPECT_EQ(rartest::listFiles(dest()), (std::vector<std::string>{"Harvex.exe", "bin/Harvex.exe"}));
+    EXPECT_EQ(rartest::readFileBytes(dest() / "bin" / "Harvex.exe"), rartest::bytesOf("MZ nested"));
+}
+
+TEST_F(UnrarCommand, OverwritesExistingFilesOnlyWithOPlus) {
+    auto archive = writeArchive({{"Harvex.exe", rartest::bytesOf("new"), false}});
+    rartest::writeFileBytes(dest() / "Harvex.exe", rartest::bytesOf("old content"));
+    RunResult keep = unrar({"x", "-o-", "-p" + rartest::kPayloadPassword, "-y", utf8(archive), utf8(dest()) + "/"});
+    EXPECT_EQ(keep.code, rar::kExitSuccess) << keep.err;
+    EXPECT_EQ(rartest::readFileBytes(dest() / "Harvex.exe"), rartest::bytesOf("old content"));
+    RunResult replace = installerRun(archive, "*.*", utf8(dest()));
+    EXPECT_EQ(replace.code, rar::kExitSuccess) << replace.err;
+    EXPECT_EQ(rartest::readFileBytes(dest() / "Harvex.exe"), rartest::bytesOf("new"));
+}
+
+TEST_F(UnrarCommand, WrongPasswordLeavesNoFileAndKeepsTheOldOne) {
+    for (Protection p : {Protection::Data, Protection::Headers}) {
+        SCOPED_TRACE(rartest::protectionName(p));
+        fs::remove_all(dest());
+        auto archive = writeArchive({{"Harvex.exe", rartest::bytesOf("new program bytes"), false}}, p);
+        rartest::writeFileBytes(dest() / "Harvex.exe", rartest::bytesOf("previous version"));
+        RunResult r = installerRun(archive, "*.*", utf8(dest()), "wrong password");
+        EXPECT_EQ(r.code, rar::kExitBadPassword);
+        EXPECT_NE(r.err.find("password"), std::string::npos) << r.err;
+        EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"Harvex.exe"});
+        EXPECT_EQ(rartest::readFileBytes(dest() / "Harvex.exe"), rartest::bytesOf("previous version"));
+    }
+}
+
+TEST_F(UnrarCommand, CrcMismatchLeavesNoFile) {
+    auto bytes = rartest::buildArchive({{"data.bin", rartest::bytesOf("0123456789abcdef"), false},
+                                        {"ok.txt", rartest::bytesOf("fine"), false}},
+                                       Protection::None, "");
+    auto pos = std::search(bytes.begin(), bytes.end(), std::begin("0123"), std::begin("0123") + 4);
+    ASSERT_NE(pos, bytes.end());
+    *pos ^= 0x20;
+    fs::path archive = temp_.path() / "crc.rar";
+    rartest::writeFileBytes(archive, bytes);
+    RunResult r = installerRun(archive, "*.*", utf8(dest()));
+    EXPECT_EQ(r.code, rar::kExitCrcError);
+    EXPECT_NE(r.err.find("data.bin"), std::string::npos) << r.err;
+    EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"ok.txt"});
+}
+
+TEST_F(UnrarCommand, UnsafeNamesAreRefusedAndTheRestExtracted) {
+    const std::vector<std::string> unsafe = {
+        "../escape1.txt", "..\\escape2.txt", "sub/../../escape3.txt", "/abs/escape4.txt", "\\abs\\escape5.txt",
+        "C:\\escape6.txt", "C:escape7.txt", "good.txt:stream", "CON", "sub/nul.txt", "sub/.. /escape8.txt",
+    };
+    std::vector<TestEntry> entries;
+    for (const auto& name : unsafe) entries.push_back({name, rartest::bytesOf("bad"), false});
+    entries.push_back({"sub/good.txt", rartest::bytesOf("good"), false});
+    auto archive = writeArchive(entries, Protection::Data);
+    fs::path inner = temp_.path() / "deep" / "dest";
+    RunResult r = installerRun(archive, "*.*", utf8(inner));
+    EXPECT_EQ(r.code, rar::kExitWarning) << r.err;
+    for (std::string name : unsafe) {
+        std::replace(name.begin(), name.end(), '\\', '/');  // reported with '/' separators
+        EXPECT_NE(r.err.find(name), std::string::npos) << "not reported: " << name;
+    }
+    EXPECT_EQ(rartest::listFiles(temp_.path() / "deep"), std::vector<std::string>{"dest/sub/good.txt"});
+    EXPECT_EQ(rartest::listFiles(temp_.path()).size(), 2u) << "only the archive and the good file";
+}
+
+TEST_F(UnrarCommand, ExitCodesForCommonFailures) {
+    auto archive = writeArchive(kProduct);
+    fs::path notRar = temp_.path() / "notrar.rar";
+    rartest::writeFileBytes(notRar, rartest::bytesOf("this is not an archive at all"));
+    fs::path rar5 = temp_.path() / "rar5.rar";
+    rartest::writeFileBytes(rar5, {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00, 1, 2, 3, 4, 5, 6});
+    struct Case { const char* what; std::vector<std::string> args; int code; };
+    const std::string pw = "-p" + rartest::kPayloadPassword;
+    const std::vector<Case> cases = {
+        {"no arguments", {}, rar::kExitUserError},
+        {"unknown command", {"q", utf8(archive)}, rar::kExitUserError},
+        {"unknown switch", {"x", "-zz", utf8(archive)}, rar::kExitUserError},
+        {"bad priority", {"x", "-ri16", utf8(archive)}, rar::kExitUserError},
+        {"no archive", {"x", "-y"}, rar::kExitUserError},
+        {"missing archive", {"x", pw, utf8(temp_.path() / "missing.rar"), "*.*", utf8(dest())}, rar::kExitOpenError},
+        {"not an archive", {"x", pw, utf8(notRar), "*.*", utf8(dest())}, rar::kExitFatal},
+        {"RAR 5", {"x", pw, utf8(rar5), "*.*", utf8(dest())}, rar::kExitFatal},
+        {"no match", {"x", pw, "-r", utf8(archive), "nothing.*", utf8(dest())}, rar::kExitNoFiles},
+        {"no password for encrypted headers", {"x", "-y", utf8(archive), "*.*", utf8(dest())}, rar::kExitBadPassword},
+    };
+    for (const auto& c : cases) {
+        RunResult r = unrar(c.args);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        if (c.code != rar::kExitSuccess) EXPECT_FALSE(r.err.empty()) << c.what;
+    }
+}
+
+TEST_F(UnrarCommand, FixtureWithCompressedEntriesExtractsTheStoredOnes) {
+    fs::path fixtures = rartest::sharedFixtures();
+    if (fixtures.empty()) GTEST_SKIP() << "shared fixtures not found at " << SHARED_FIXTURES_DIR;
+    RunResult r = installerRun(fixtures / "FolderTest.rar", "*.*", utf8(dest()), "1234");
+    EXPECT_EQ(r.code, rar::kExitFatal);
+    EXPECT_NE(r.err.find("unsupported compression method"), std::string::npos) << r.err;
+    EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"Folder1/Folder 中文/2中文.txt"});
+
+    fs::remove_all(dest());
+    RunResult payload = installerRun(fixtures / "payload-password-hp.rar", "Harvex.exe", utf8(dest()));
+    EXPECT_EQ(payload.code, rar::kExitSuccess) << payload.err;
+    EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"Harvex.exe"});
+}
+
+}  // namespace

@@ -1,0 +1,12 @@
+#pragma once
+#include <string>
+
+namespace rartest {
+
+// Starts a program with exactly this command line (program path quoted first, as the
+// installer builds it), waits for it and returns its exit code, or -1 if it did not
+// start. On Windows the line reaches the program untouched; elsewhere it is split
+// with the same rules first.
+int runProgram(const std::string& commandLineUtf8);
+
+}  // namespace rartest

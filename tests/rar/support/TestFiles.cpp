@@ -1,0 +1,56 @@
+#include "TestFiles.h"
+
+#include <algorithm>
+#include <atomic>
+#include <fstream>
+#include <random>
+
+namespace rartest {
+
+TempFolder::TempFolder() {
+    std::random_device rd;
+    path_ = fs::temp_directory_path() / ("rar-test-" + std::to_string(rd()) + std::to_string(rd()));
+    fs::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+fs::path pathFromUtf8(const std::string& s) {
+    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
+}
+
+std::vector<std::uint8_t> readFileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<std::uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+void writeFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes) {
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+std::vector<std::uint8_t> bytesOf(const std::string& s) { return {s.begin(), s.end()}; }
+
+std::vector<std::string> listFiles(const fs::path& root) {
+    std::vector<std::string> names;
+    if (!fs::exists(root)) return names;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        if (!e.is_regular_file()) continue;
+        std::u8string s = e.path().lexically_relative(root).generic_u8string();
+        names.emplace_back(reinterpret_cast<const char*>(s.data()), s.size());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+fs::path sharedFixtures() {
+    fs::path p = pathFromUtf8(SHARED_FIXTURES_DIR);
+    std::error_code ec;
+    return fs::is_directory(p / "rar", ec) ? p / "rar" : fs::path();
+}
+
+}  // namespace rartest

@@ -1,0 +1,34 @@
+#pragma once
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace rartest {
+
+// A fresh folder under the system's temporary folder, removed with its contents.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+fs::path pathFromUtf8(const std::string& s);
+std::vector<std::uint8_t> readFileBytes(const fs::path& path);
+void writeFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
+std::vector<std::uint8_t> bytesOf(const std::string& s);
+// Every regular file under root, as '/'-separated UTF-8 names relative to root.
+std::vector<std::string> listFiles(const fs::path& root);
+
+// The shared fixture folder, or an empty path when it is not there.
+fs::path sharedFixtures();
+
+}  // namespace rartest
