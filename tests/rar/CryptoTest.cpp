@@ -28,7 +28,7 @@ std::string toHex(const Bytes& bytes) {
 }
 
 rar::Salt saltFromHex(const std::string& hex) {
-    rar::Salt salt;
+    rar::Salt salt{};
     auto bytes = fromHex(hex);
     std::copy(bytes.begin(), bytes.end(), salt.begin());
     return salt;

@@ -162,7 +162,7 @@ TEST_F(UnrarCommand, ExitCodesForCommonFailures) {
     for (const auto& c : cases) {
         RunResult r = unrar(c.args);
         EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
-        if (c.code != rar::kExitSuccess) EXPECT_FALSE(r.err.empty()) << c.what;
+        EXPECT_FALSE(r.err.empty()) << c.what << ": no error line";
     }
 }
 
