@@ -5,8 +5,12 @@
 #include "installer/PreviewEngine.h"
 #include "installer/WaitForm.h"
 
+#include "Keltrix.Vcl.Utils/TextConv.h"
+
 #include <commctrl.h>
 #include <objbase.h>
+
+#include <exception>
 
 namespace {
 
@@ -25,9 +29,7 @@ private:
     bool fInitialized;
 };
 
-}  // namespace
-
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+int RunInstaller()
 {
     INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS | ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -54,4 +56,18 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
         DispatchMessageW(&message);
     }
     return 0;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
+{
+    try {
+        return RunInstaller();
+    } catch (const std::exception& error) {
+        // Only start-up itself can get here (the window could not be made);
+        // errors in event handlers are shown by the wizard and do not end it.
+        MessageBoxW(nullptr, Utf8ToWide(error.what()).c_str(), L"Install", MB_OK | MB_ICONERROR);
+        return 1;
+    }
 }

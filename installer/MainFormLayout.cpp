@@ -72,7 +72,12 @@ void TfrmMain::CreateControls()
     fSidePanel.Create(window, RECT{0, 0, fScale(PanelWidth), fScale(ClientHeight)}, fScale, font, fMakerFont.Get());
 
     const RECT pageArea{fScale(PanelWidth), 0, fScale(ClientWidth), fScale(PageAreaBottom)};
-    for (HWND& sheet : fControls.Sheets) sheet = CreatePageSheet(window, pageArea);
+    // The sheets keep their tab captions as window texts, although no tab is ever shown.
+    const wchar_t* const tabCaptions[PageCount] = {L"инит", L"комп", L"Lice", L"установка", L"Завершение"};
+    for (int page = 0; page < PageCount; ++page) {
+        fControls.Sheets[page] = CreatePageSheet(window, pageArea);
+        SetWindowTextTo(fControls.Sheets[page], tabCaptions[page]);
+    }
     const HWND ts1 = fControls.Sheets[pgWelcome];
     const HWND ts3 = fControls.Sheets[pgComponents];
     const HWND ts2 = fControls.Sheets[pgNews];
