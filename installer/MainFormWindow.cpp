@@ -160,7 +160,10 @@ void TfrmMain::HandleCommand(int aId, int aNotification)
         if (aNotification == BN_CLICKED) RunHandler([this] { chk_licClick(); });
         break;
     case idDiredt1:
-        if (aNotification == EN_KILLFOCUS) RunHandler([this] { Diredt1Exit(); });
+        // Leaving the field means moving to another control of the wizard; a
+        // switch to another program is no exit, and the field keeps its focus for the return.
+        if (aNotification == EN_KILLFOCUS && GetFocus() != nullptr && IsChild(fWindow.Get(), GetFocus()))
+            RunHandler([this] { Diredt1Exit(); });
         break;
     case idDiredt1Browse:
         if (aNotification == BN_CLICKED) RunHandler([this] { Diredt1BrowseClick(); });

@@ -71,6 +71,27 @@ TEST_F(WizardFolderTest, TheFolderIsCheckedOnlyWhenTheFieldIsLeft)
     EXPECT_EQ(TextOf(Controls().Diredt1), L"C:\\Elsewhere");
 }
 
+// Switching to another window is not leaving the field; the check waits until
+// the user moves on inside the wizard.
+TEST_F(WizardFolderTest, SwitchingToAnotherWindowDoesNotCheckTheFolder)
+{
+    OpenWizard();
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 30, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    SetFocus(Controls().Diredt1);
+    SetWindowTextW(Controls().Diredt1, L"\\\\server\\share");
+    SetFocus(other);
+    EXPECT_EQ(TextOf(Controls().Diredt1), L"\\\\server\\share");
+    EXPECT_TRUE(fDialogs.Messages.empty());
+    DestroyWindow(other);
+
+    SetFocus(Controls().Diredt1);
+    SetFocus(Controls().btn_Cancel);
+    EXPECT_EQ(TextOf(Controls().Diredt1), L"");
+    EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{NotEnoughSpace});
+}
+
 TEST_F(WizardFolderTest, ChosenFolderGetsTvxAndItsSpaceCheck)
 {
     OpenWizard();
