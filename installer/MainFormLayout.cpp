@@ -93,6 +93,7 @@ void TfrmMain::CreateControls()
     // The Tab key skips the folder field and its button, as it always has.
     fControls.Diredt1 = make(ts1, L"EDIT", L"", WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, ContentLeft, 242,
                              ContentWidth - 32, 22, idDiredt1, font);
+    SendMessageW(fControls.Diredt1, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(fScale(2), fScale(2)));
     fControls.Diredt1Browse = make(ts1, L"BUTTON", L"...", WS_VISIBLE | BS_PUSHBUTTON, 0,
                                    ContentLeft + ContentWidth - 28, 242, 28, 22, idDiredt1Browse, font);
 
@@ -109,6 +110,8 @@ void TfrmMain::CreateControls()
     fControls.mmo_news = make(ts2, L"EDIT", L"",
                               WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
                               WS_EX_CLIENTEDGE, ContentLeft, 44, ContentWidth, 232, idMmoNews, font);
+    // A little air between the memo's border and the change log.
+    SendMessageW(fControls.mmo_news, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(fScale(4), fScale(4)));
     fControls.chk_lic = checkBox(ts2, WizardTexts::LicenceAccepted, ContentLeft, 282, idChkLic);
 
     // Progress page.
