@@ -57,3 +57,41 @@ TEST(GetTempFolderTest, IsAnExistingFolderWithTrailingBackslash)
 }
 
 }  // namespace
+
+namespace {
+
+// Sets TMP and TEMP for one scope, so that the temporary folder can be made
+// one that does not fit the 256-character buffer.
+class TTempVariables {
+public:
+    explicit TTempVariables(const std::wstring& aFolder)
+    {
+        for (const wchar_t* name : {L"TMP", L"TEMP"}) {
+            wchar_t old[1024] = {};
+            const DWORD length = GetEnvironmentVariableW(name, old, 1024);
+            fSaved.push_back({name, std::wstring(old, length), length != 0});
+            SetEnvironmentVariableW(name, aFolder.c_str());
+        }
+    }
+    ~TTempVariables()
+    {
+        for (const TSaved& saved : fSaved)
+            SetEnvironmentVariableW(saved.Name, saved.Existed ? saved.Value.c_str() : nullptr);
+    }
+
+private:
+    struct TSaved {
+        const wchar_t* Name;
+        std::wstring Value;
+        bool Existed;
+    };
+    std::vector<TSaved> fSaved;
+};
+
+TEST(GetTempFolderTest, FolderTooLongForTheBufferGivesNoFolderRatherThanACutOne)
+{
+    const TTempVariables longTemp(L"C:\\" + std::wstring(300, L'a'));
+    EXPECT_EQ(GetTempFolder(), L"");
+}
+
+}  // namespace
