@@ -17,6 +17,7 @@ using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, 
 // The raw command line is split here, not by the C runtime: a destination such as
 // "C:\dest\" must keep its final backslash instead of escaping the quote.
 inline int runConsoleCommand(CommandFunction command) {
+    SetConsoleOutputCP(CP_UTF8);  // messages are UTF-8 (Cyrillic names)
     std::vector<std::string> args;
     for (const auto& arg : splitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW())))
         args.push_back(utf16ToUtf8(arg));

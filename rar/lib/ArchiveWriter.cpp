@@ -68,6 +68,7 @@ ArchiveWriter::ArchiveWriter(std::ostream& out, WriterOptions options)
     if (options_.encryptHeaders && options_.password.empty())
         throw RarError(ErrorKind::MissingPassword, "encrypted headers need a password");
     if (options_.encryptHeaders) fillRandom(headerSalt_.data(), headerSalt_.size());
+    if (!options_.password.empty()) fillRandom(dataSalt_.data(), dataSalt_.size());
     writeOrThrow(out_, kMarker, sizeof kMarker);
     auto main = baseHeader(kMainHeader, options_.encryptHeaders ? kMainHeadersEncrypted : 0);
     put16(main, 0);  // reserved
@@ -133,11 +134,11 @@ void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::ui
     f.dosTime = dosTimeFromTimeT(mtime);
     std::unique_ptr<AesCbc> aes;
     if (!options_.password.empty()) {
-        Salt salt;
-        fillRandom(salt.data(), salt.size());
+        Salt salt = dataSalt_;
+        if (options_.saltPerFile) fillRandom(salt.data(), salt.size());
         f.salt = salt;
         f.packedSize = (size + 15) / 16 * 16;
-        AesKeyIv k = deriveRar29Key(options_.password, salt);
+        const AesKeyIv& k = keys_.get(options_.password, salt);
         aes = std::make_unique<AesCbc>(AesCbc::Direction::Encrypt, k.key, k.iv);
     } else {
         f.packedSize = size;

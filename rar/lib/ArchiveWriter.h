@@ -13,6 +13,11 @@ namespace rar {
 struct WriterOptions {
     std::string password;          // UTF-8; empty: no encryption
     bool encryptHeaders = false;   // -hp: names and sizes need the password too
+    // Each salt costs readers one key derivation (0x40000 SHA-1 rounds, ~60 ms), so by
+    // default all entries share one random salt per archive and a 300-file payload
+    // opens in a fraction of a second. The price is a shared key and IV within the
+    // archive: equal leading 16-byte blocks of two files would show as equal.
+    bool saltPerFile = false;
 };
 
 // Writes a RAR archive of format 2.9 (as RAR 3.x/4.x do) with stored entries,
@@ -36,6 +41,7 @@ private:
     std::ostream& out_;
     WriterOptions options_;
     Salt headerSalt_{};
+    Salt dataSalt_{};
     KeyCache keys_;
     bool finished_ = false;
 };

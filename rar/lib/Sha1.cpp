@@ -15,36 +15,26 @@ void Sha1::transform(const std::uint8_t* block, std::uint8_t* writeBack) {
         w[i] = std::uint32_t(block[4 * i]) << 24 | std::uint32_t(block[4 * i + 1]) << 16 |
                std::uint32_t(block[4 * i + 2]) << 8 | block[4 * i + 3];
     std::uint32_t a = state_[0], b = state_[1], c = state_[2], d = state_[3], e = state_[4];
-    for (int t = 0; t < 80; ++t) {
-        std::uint32_t wt;
-        if (t < 16) {
-            wt = w[t];
-        } else {
-            // Rolling 16-word schedule: after round 79, w[] holds W[64..79].
-            wt = rol(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
-            w[t & 15] = wt;
-        }
-        std::uint32_t f, k;
-        if (t < 20) {
-            f = (b & c) | (~b & d);
-            k = 0x5A827999u;
-        } else if (t < 40) {
-            f = b ^ c ^ d;
-            k = 0x6ED9EBA1u;
-        } else if (t < 60) {
-            f = (b & c) | (b & d) | (c & d);
-            k = 0x8F1BBCDCu;
-        } else {
-            f = b ^ c ^ d;
-            k = 0xCA62C1D6u;
-        }
+    // Rolling 16-word schedule: after round 79, w[] holds W[64..79].
+    auto next = [&w](int t) {
+        std::uint32_t v = rol(w[(t + 13) & 15] ^ w[(t + 8) & 15] ^ w[(t + 2) & 15] ^ w[t & 15], 1);
+        w[t & 15] = v;
+        return v;
+    };
+    auto step = [&](std::uint32_t f, std::uint32_t k, std::uint32_t wt) {
         std::uint32_t tmp = rol(a, 5) + f + e + k + wt;
         e = d;
         d = c;
         c = rol(b, 30);
         b = a;
         a = tmp;
-    }
+    };
+    // Four loops without a per-round branch: this runs ~400,000 times per key.
+    for (int t = 0; t < 16; ++t) step((b & c) | (~b & d), 0x5A827999u, w[t]);
+    for (int t = 16; t < 20; ++t) step((b & c) | (~b & d), 0x5A827999u, next(t));
+    for (int t = 20; t < 40; ++t) step(b ^ c ^ d, 0x6ED9EBA1u, next(t));
+    for (int t = 40; t < 60; ++t) step((b & c) | (b & d) | (c & d), 0x8F1BBCDCu, next(t));
+    for (int t = 60; t < 80; ++t) step(b ^ c ^ d, 0xCA62C1D6u, next(t));
     state_[0] += a;
     state_[1] += b;
     state_[2] += c;

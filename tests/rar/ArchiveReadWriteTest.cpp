@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <random>
+#include <sstream>
 
 #include "ArchiveFormat.h"
 #include "ArchiveReader.h"
+#include "ArchiveWriter.h"
 #include "Crc32.h"
 #include "RarError.h"
 #include "support/ArchiveBuilder.h"
@@ -270,6 +273,29 @@ TEST(ArchiveReader, StreamsThroughAFixedBuffer) {
     reader.extract(e, sink);
     EXPECT_EQ(sink.total, size);
     EXPECT_LE(sink.largest, rar::ArchiveReader::kChunkSize);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(ArchiveWriter, SaltPerFileOrSharedBothReadBack) {
+    for (bool perFile : {false, true}) {
+        std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+        rar::ArchiveWriter writer(out, {"pw", true, perFile});
+        for (const char* name : {"one.txt", "two.txt"}) {
+            std::istringstream in(name);
+            writer.addFile(name, in, std::strlen(name), 1700000000);
+        }
+        writer.finish();
+        std::string s = out.str();
+        auto entries = readAll({s.begin(), s.end()}, "pw");
+        ASSERT_EQ(entries.size(), 2u);
+        EXPECT_EQ(entries[0].data, rartest::bytesOf("one.txt"));
+        EXPECT_EQ(entries[1].data, rartest::bytesOf("two.txt"));
+        ASSERT_TRUE(entries[0].entry.salt && entries[1].entry.salt);
+        EXPECT_EQ(*entries[0].entry.salt != *entries[1].entry.salt, perFile);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "ExitCode.h"
+#include "FileTimes.h"
 #include "UnrarCommand.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestFiles.h"
@@ -68,6 +69,8 @@ TEST_F(UnrarCommand, InstallerLineExtractsEverythingWithFolders) {
         EXPECT_EQ(rartest::readFileBytes(dest() / rartest::pathFromUtf8("Data/Папка/Файл.txt")),
                   rartest::bytesOf("Привет"));
         EXPECT_TRUE(fs::is_directory(dest() / "Data"));
+        // The archive's modification time (the builder uses an even second, exact in DOS time).
+        EXPECT_EQ(rar::timeTFromFileTime(fs::last_write_time(dest() / "readme.txt")), 1700000000);
     }
 }
 
