@@ -109,13 +109,8 @@ bool ArchiveReader::readBlock(Block& block) {
     const std::uint8_t* h = block.header.data();
     std::uint8_t type = h[2];
     std::uint16_t flags = le16(h + 3);
-    bool fileLike = type == kFileHeader || type == kServiceHeader;
-    if (fileLike && headSize < kFileHeaderFixedSize) damaged("file header too small");
-    if (!fileLike && (flags & kHasAddSize) && headSize < kBaseHeaderSize + 4)
-        damaged("block header too small");
-
     bool crcOk = headerCrcMatches(block.header, headSize);
-    if (!crcOk && type == kFileHeader && (flags & kFileComment)) {
+    if (!crcOk && type == kFileHeader && (flags & kFileComment) && headSize >= kFileHeaderFixedSize) {
         // Old file comments sit after the name, outside the header CRC.
         std::size_t nameEnd = kFileHeaderFixedSize + ((flags & kFileLarge) ? 8 : 0) + le16(h + 26);
         crcOk = nameEnd <= headSize && headerCrcMatches(block.header, nameEnd);
@@ -126,6 +121,12 @@ bool ArchiveReader::readBlock(Block& block) {
         damaged("header CRC mismatch");
     }
     if (headersEncrypted_) passwordConfirmed_ = true;
+
+    // Checked after the CRC, so that a wrong key is reported as such.
+    bool fileLike = type == kFileHeader || type == kServiceHeader;
+    if (fileLike && headSize < kFileHeaderFixedSize) damaged("file header too small");
+    if (!fileLike && (flags & kHasAddSize) && headSize < kBaseHeaderSize + 4)
+        damaged("block header too small");
 
     std::uint64_t dataSize = 0;
     if (fileLike) {

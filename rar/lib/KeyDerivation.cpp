@@ -8,7 +8,13 @@
 namespace rar {
 
 AesKeyIv deriveRar29Key(const std::string& password, const std::optional<Salt>& salt) {
+#ifdef RAR_FUZZING_CHEAP_KDF
+    // Fuzzing builds only: archives they make open nowhere else, but each input
+    // costs microseconds instead of a full derivation.
+    constexpr std::uint32_t kRounds = 0x40;
+#else
     constexpr std::uint32_t kRounds = 0x40000;
+#endif
     std::u16string wide = utf8ToUtf16(password);
     std::vector<std::uint8_t> buffer;
     buffer.reserve(wide.size() * 2 + 8);
