@@ -122,6 +122,20 @@ TEST_F(UnrarCommand, CrcMismatchLeavesNoFile) {
     EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"ok.txt"});
 }
 
+TEST_F(UnrarCommand, ArchiveCutInsideDataLeavesOnlyTheCompleteFiles) {
+    std::vector<std::uint8_t> big(300000, 0x5A);
+    auto bytes = rartest::buildArchive({{"first.txt", rartest::bytesOf("complete"), false},
+                                        {"big.bin", big, false}},
+                                       Protection::Headers, rartest::kPayloadPassword);
+    bytes.resize(bytes.size() - 100000);
+    fs::path archive = temp_.path() / "cut.rar";
+    rartest::writeFileBytes(archive, bytes);
+    RunResult r = installerRun(archive, "*.*", utf8(dest()));
+    EXPECT_EQ(r.code, rar::kExitCrcError);
+    EXPECT_NE(r.err.find("unexpected end of archive"), std::string::npos) << r.err;
+    EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"first.txt"});
+}
+
 TEST_F(UnrarCommand, UnsafeNamesAreRefusedAndTheRestExtracted) {
     const std::vector<std::string> unsafe = {
         "../escape1.txt", "..\\escape2.txt", "sub/../../escape3.txt", "/abs/escape4.txt", "\\abs\\escape5.txt",
