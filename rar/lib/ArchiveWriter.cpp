@@ -67,14 +67,21 @@ ArchiveWriter::ArchiveWriter(std::ostream& out, WriterOptions options)
     : out_(out), options_(std::move(options)) {
     if (options_.encryptHeaders && options_.password.empty())
         throw RarError(ErrorKind::MissingPassword, "encrypted headers need a password");
-    if (options_.encryptHeaders) fillRandom(headerSalt_.data(), headerSalt_.size());
-    if (!options_.password.empty()) fillRandom(dataSalt_.data(), dataSalt_.size());
+    if (options_.encryptHeaders) newSalt(headerSalt_);
+    if (!options_.password.empty()) newSalt(dataSalt_);
     writeOrThrow(out_, kMarker, sizeof kMarker);
     auto main = baseHeader(kMainHeader, options_.encryptHeaders ? kMainHeadersEncrypted : 0);
     put16(main, 0);  // reserved
     put32(main, 0);
     seal(main);
     writeOrThrow(out_, main.data(), main.size());
+}
+
+void ArchiveWriter::newSalt(Salt& salt) const {
+    if (options_.randomBytes)
+        options_.randomBytes(salt.data(), salt.size());
+    else
+        fillRandom(salt.data(), salt.size());
 }
 
 void ArchiveWriter::writeBlock(const std::uint8_t* header, std::size_t size) {
@@ -135,7 +142,7 @@ void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::ui
     std::unique_ptr<AesCbc> aes;
     if (!options_.password.empty()) {
         Salt salt = dataSalt_;
-        if (options_.saltPerFile) fillRandom(salt.data(), salt.size());
+        if (options_.saltPerFile) newSalt(salt);
         f.salt = salt;
         f.packedSize = (size + 15) / 16 * 16;
         const AesKeyIv& k = keys_.get(options_.password, salt);

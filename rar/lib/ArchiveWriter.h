@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <ctime>
+#include <functional>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -18,6 +19,9 @@ struct WriterOptions {
     // opens in a fraction of a second. The price is a shared key and IV within the
     // archive: equal leading 16-byte blocks of two files would show as equal.
     bool saltPerFile = false;
+    // Source of the salts; empty: the platform's cryptographic random generator. Tests
+    // set a seeded one to get the same archive on every run.
+    std::function<void(std::uint8_t* data, std::size_t size)> randomBytes;
 };
 
 // Writes a RAR archive of format 2.9 (as RAR 3.x/4.x do) with stored entries,
@@ -36,6 +40,7 @@ public:
 private:
     struct FileFields;
     void writeBlock(const std::uint8_t* header, std::size_t size);
+    void newSalt(Salt& salt) const;
     std::vector<std::uint8_t> fileHeader(const FileFields& f) const;
 
     std::ostream& out_;

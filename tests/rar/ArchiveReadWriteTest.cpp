@@ -115,29 +115,69 @@ TEST_P(RoundTrip, WrongOrMissingPasswordIsReportedAsSuch) {
     EXPECT_EQ(readError(archive, ""), rar::ErrorKind::MissingPassword);
 }
 
+// Same names, kinds, sizes, CRCs and contents.
+bool sameContent(const std::vector<ReadBack>& a, const std::vector<ReadBack>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const ReadBack& x, const ReadBack& y) {
+        return x.entry.name == y.entry.name && x.entry.directory == y.entry.directory &&
+               x.entry.unpackedSize == y.entry.unpackedSize && x.entry.crc32 == y.entry.crc32 && x.data == y.data;
+    });
+}
+
+const std::vector<TestEntry>& smallEntries() {
+    static const std::vector<TestEntry> entries = {{"a/one.txt", rartest::bytesOf("hello"), false},
+                                                   {"a", {}, true},
+                                                   {"two.bin", pseudoRandom(40, 2), false}};
+    return entries;
+}
+
+// Salts of the archives below come from this seed, so each run checks the same bytes:
+// with random salts, whether a scrambled AES block passes a 16-bit header CRC (1 in
+// 65536) or leaves a header's last bytes unchanged (see below) would change from run
+// to run. With this seed, one flip in the last block of a header goes unnoticed, so the
+// flip test below also checks what is read back then.
+constexpr unsigned kSaltSeed = 2902;
+
 // Every byte of a small archive is covered by a header CRC, the data CRC or (with
-// encryption) both; flipping any one of them must be noticed.
+// encryption) both, with one exception that the format leaves open: an encrypted
+// header is padded with zeros to whole AES blocks, and no CRC covers that padding
+// (EncryptedHeaders.OnlyThePaddingIsLeftUnchecked). A flipped bit in the last AES
+// block of such a header scrambles that whole block on decryption; the header CRC
+// notices unless the header's own bytes in the block come out unchanged (1 in 256 for
+// each), and then only the padding differs and the reader must read exactly what was
+// written. Anything else unnoticed is a fault.
 TEST_P(RoundTrip, AnyFlippedByteIsAnError) {
     const Protection protection = GetParam();
-    std::vector<TestEntry> entries = {{"a/one.txt", rartest::bytesOf("hello"), false},
-                                      {"a", {}, true},
-                                      {"two.bin", pseudoRandom(40, 2), false}};
-    auto archive = rartest::buildArchive(entries, protection, "pw");
+    auto archive = rartest::buildArchive(smallEntries(), protection, "pw", kSaltSeed);
+    // Ciphertext blocks that hold padding: [first, last) byte offsets.
+    std::vector<std::pair<std::size_t, std::size_t>> paddedBlocks;
+    if (protection == Protection::Headers) {
+        for (const auto& h : rartest::encryptedHeaders(archive, "pw"))
+            if (h.size % 16 != 0)
+                paddedBlocks.emplace_back(h.cipherOffset() + h.paddedSize - 16, h.cipherOffset() + h.paddedSize);
+        ASSERT_EQ(paddedBlocks.size(), 4u) << "three entries and the end block";
+    }
     rar::KeyCache keys;
-    ASSERT_FALSE(readError(archive, "pw", &keys));
+    const auto original = readAll(archive, "pw", &keys);
+    ASSERT_EQ(original.size(), smallEntries().size());
     for (std::size_t i = 0; i < archive.size(); ++i) {
         auto damaged = archive;
         damaged[i] ^= 0x01;
-        EXPECT_TRUE(readError(damaged, "pw", &keys)) << "flip at offset " << i << " went unnoticed";
+        std::vector<ReadBack> got;
+        try {
+            got = readAll(damaged, "pw", &keys);
+        } catch (const rar::RarError&) {
+            continue;
+        }
+        bool inPaddedBlock = std::any_of(paddedBlocks.begin(), paddedBlocks.end(),
+                                         [i](const auto& b) { return i >= b.first && i < b.second; });
+        EXPECT_TRUE(inPaddedBlock) << "flip at offset " << i << " went unnoticed";
+        EXPECT_TRUE(sameContent(got, original)) << "flip at offset " << i << " was read as other content";
     }
 }
 
 TEST_P(RoundTrip, TruncationAtAnyPointIsAnError) {
     const Protection protection = GetParam();
-    std::vector<TestEntry> entries = {{"a/one.txt", rartest::bytesOf("hello"), false},
-                                      {"a", {}, true},
-                                      {"two.bin", pseudoRandom(40, 2), false}};
-    auto archive = rartest::buildArchive(entries, protection, "pw");
+    auto archive = rartest::buildArchive(smallEntries(), protection, "pw");
     auto blocks = protection == Protection::Headers ? std::vector<std::size_t>{} : rartest::blockOffsets(archive);
     rar::KeyCache keys;
     for (std::size_t cut = 0; cut < archive.size(); ++cut) {
@@ -159,6 +199,40 @@ TEST_P(RoundTrip, TruncationAtAnyPointIsAnError) {
 INSTANTIATE_TEST_SUITE_P(Protections, RoundTrip,
                          ::testing::Values(Protection::None, Protection::Data, Protection::Headers),
                          [](const auto& info) { return std::string(rartest::protectionName(info.param)); });
+
+// Exactly which decrypted bytes of an encrypted header the reader checks: changing any
+// of its HEAD_SIZE bytes fails the header CRC, while the padding up to the AES block
+// boundary is outside every CRC, so changing it reads back the same archive. (The
+// reader does not insist on zero padding: the format gives those bytes no meaning.)
+TEST(EncryptedHeaders, OnlyThePaddingIsLeftUnchecked) {
+    auto archive = rartest::buildArchive(smallEntries(), Protection::Headers, "pw", kSaltSeed);
+    rar::KeyCache keys;
+    const auto original = readAll(archive, "pw", &keys);
+    const auto headers = rartest::encryptedHeaders(archive, "pw");
+    ASSERT_EQ(headers.size(), smallEntries().size() + 1) << "one per entry and the end block";
+    std::size_t paddingBytes = 0;
+    for (std::size_t n = 0; n < headers.size(); ++n) {
+        const auto& h = headers[n];
+        const auto plain = rartest::decryptHeader(archive, h, "pw");
+        for (std::size_t p = h.size; p < plain.size(); ++p) EXPECT_EQ(plain[p], 0) << "header " << n << " byte " << p;
+        for (std::size_t p = 0; p < plain.size(); ++p) {
+            auto changed = plain;
+            changed[p] ^= 0x01;
+            auto tampered = archive;
+            rartest::encryptHeader(tampered, h, "pw", changed);
+            bool covered = p < h.size;
+            paddingBytes += !covered;
+            try {
+                auto got = readAll(tampered, "pw", &keys);
+                EXPECT_FALSE(covered) << "header " << n << ": change of byte " << p << " went unnoticed";
+                EXPECT_TRUE(sameContent(got, original)) << "header " << n << ": padding byte " << p;
+            } catch (const rar::RarError& e) {
+                EXPECT_TRUE(covered) << "header " << n << ": padding byte " << p << " refused: " << e.what();
+            }
+        }
+    }
+    EXPECT_GT(paddingBytes, 0u);
+}
 
 TEST(ArchiveReader, RefusesForeignData) {
     struct Case { const char* what; std::vector<std::uint8_t> bytes; rar::ErrorKind kind; };
@@ -282,7 +356,7 @@ namespace {
 TEST(ArchiveWriter, SaltPerFileOrSharedBothReadBack) {
     for (bool perFile : {false, true}) {
         std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
-        rar::ArchiveWriter writer(out, {"pw", true, perFile});
+        rar::ArchiveWriter writer(out, {"pw", true, perFile, {}});
         for (const char* name : {"one.txt", "two.txt"}) {
             std::istringstream in(name);
             writer.addFile(name, in, std::strlen(name), 1700000000);
