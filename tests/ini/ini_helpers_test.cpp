@@ -3,6 +3,7 @@
 #include "IniRuleCases.h"
 #include "WinTestSupport.h"
 #include "engine/IniText.h"
+#include "platform/OwnedHandle.h"
 
 #include <gtest/gtest.h>
 
@@ -66,11 +67,13 @@ TEST(IniWriting, RefusedWriteGivesFalseAndRaisesNothing)
     ScratchFolder folder;
     // Another program holds the file open without sharing it.
     const std::wstring locked = folder.WriteFile(L"locked.ini", "[V]\r\nK=1\r\n");
-    HANDLE lock = CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
-    ASSERT_NE(lock, INVALID_HANDLE_VALUE);
-    EXPECT_FALSE(IniFileUtils::IniFileStringWriter(locked, L"V", L"K", L"2"));
-    EXPECT_FALSE(IniFileUtils::IniFileBoolWriter(locked, L"V", L"K", true));
-    CloseHandle(lock);
+    {
+        TKernelHandle lock(CreateFileW(locked.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0,
+                                       nullptr));
+        ASSERT_NE(lock.Get(), INVALID_HANDLE_VALUE);
+        EXPECT_FALSE(IniFileUtils::IniFileStringWriter(locked, L"V", L"K", L"2"));
+        EXPECT_FALSE(IniFileUtils::IniFileBoolWriter(locked, L"V", L"K", true));
+    }
     EXPECT_EQ(IniFileUtils::IniFileStringReader(locked, L"V", L"K", L""), L"1");
 
     EXPECT_FALSE(IniFileUtils::IniFileStringWriter(folder.File(L"missing\\sub\\x.ini"), L"V", L"K", L"2"));

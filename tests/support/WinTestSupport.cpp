@@ -1,5 +1,7 @@
 #include "WinTestSupport.h"
 
+#include "platform/OwnedHandle.h"
+
 #include <fstream>
 #include <stdexcept>
 #include <vector>
@@ -107,36 +109,32 @@ ScratchProductKey::ScratchProductKey() : ScratchRegistryKey(HKEY_CURRENT_USER, L
 std::string RunAndCapture(const std::wstring& aCommandLine, DWORD* aExitCode)
 {
     SECURITY_ATTRIBUTES inherit{sizeof(inherit), nullptr, TRUE};
-    HANDLE readEnd = nullptr, writeEnd = nullptr;
-    if (!CreatePipe(&readEnd, &writeEnd, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
-    SetHandleInformation(readEnd, HANDLE_FLAG_INHERIT, 0);
+    HANDLE readHandle = nullptr, writeHandle = nullptr;
+    if (!CreatePipe(&readHandle, &writeHandle, &inherit, 0)) throw std::runtime_error("CreatePipe failed");
+    TKernelHandle readEnd(readHandle), writeEnd(writeHandle);
+    SetHandleInformation(readEnd.Get(), HANDLE_FLAG_INHERIT, 0);
     STARTUPINFOW startup{};
     startup.cb = sizeof(startup);
     startup.dwFlags = STARTF_USESTDHANDLES;
-    startup.hStdOutput = writeEnd;
-    startup.hStdError = writeEnd;
+    startup.hStdOutput = writeEnd.Get();
+    startup.hStdError = writeEnd.Get();
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION process{};
+    PROCESS_INFORMATION started{};
     std::vector<wchar_t> commandLine(aCommandLine.begin(), aCommandLine.end());
     commandLine.push_back(L'\0');
-    const BOOL started = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &startup, &process);
-    CloseHandle(writeEnd);
-    if (!started) {
-        CloseHandle(readEnd);
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &started))
         throw std::runtime_error("CreateProcess failed");
-    }
+    TKernelHandle process(started.hProcess), thread(started.hThread);
+    writeEnd.Reset();  // the child holds the only write end now, so reading ends with it
     std::string output;
     char buffer[4096];
     DWORD read = 0;
-    while (ReadFile(readEnd, buffer, sizeof(buffer), &read, nullptr) && read > 0) output.append(buffer, read);
-    CloseHandle(readEnd);
-    WaitForSingleObject(process.hProcess, INFINITE);
+    while (ReadFile(readEnd.Get(), buffer, sizeof(buffer), &read, nullptr) && read > 0) output.append(buffer, read);
+    WaitForSingleObject(process.Get(), INFINITE);
     DWORD exitCode = 0;
-    GetExitCodeProcess(process.hProcess, &exitCode);
+    GetExitCodeProcess(process.Get(), &exitCode);
     if (aExitCode != nullptr) *aExitCode = exitCode;
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
     return output;
 }
 
