@@ -23,7 +23,7 @@ bool EndsWithTvxFolder(const std::wstring& aFolder)
     static const std::wstring tail = L"TVX\\";
     if (aFolder.size() < tail.size()) return false;
     for (size_t i = 0; i < tail.size(); ++i) {
-        if (std::towupper(aFolder[aFolder.size() - tail.size() + i]) != tail[i]) return false;
+        if (static_cast<wchar_t>(std::towupper(aFolder[aFolder.size() - tail.size() + i])) != tail[i]) return false;
     }
     return true;
 }

@@ -158,7 +158,9 @@ TEST(DecimalToInt, IsStrict)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TryDecimalToInt(c.text), c.expected) << testing::PrintToString(c.text);
-        if (!c.expected) EXPECT_THROW(DecimalToInt(c.text), EConvertError);
+        if (!c.expected) {
+            EXPECT_THROW(DecimalToInt(c.text), EConvertError);
+        }
     }
 }
 
