@@ -11,14 +11,14 @@ protected:
     void RecordInstalled(const std::wstring& aPlatform, const std::wstring& aVersion, const std::wstring& aBuild,
                          const std::wstring& aPath)
     {
-        WriteProductValue(L"Platform", aPlatform);
-        WriteProductValue(L"Version", aVersion);
-        WriteProductValue(L"Build", aBuild);
-        WriteProductValue(L"FullVersion", aPlatform + L"." + aVersion + L"." + aBuild);
-        WriteProductValue(L"InstallPath", aPath);
+        fProductKey.SetText(L"Platform", aPlatform);
+        fProductKey.SetText(L"Version", aVersion);
+        fProductKey.SetText(L"Build", aBuild);
+        fProductKey.SetText(L"FullVersion", aPlatform + L"." + aVersion + L"." + aBuild);
+        fProductKey.SetText(L"InstallPath", aPath);
     }
 
-    TScratchFolder fInstalled;
+    test_support::ScratchFolder fInstalled;
 };
 
 const wchar_t* const NewInstallFinish = L"Мастер установки успешно завершил установку программы на Ваш компьютер.";
@@ -53,7 +53,7 @@ TEST_F(WizardModesTest, AnotherVersionInstalledOffersAnUpdate)
         const wchar_t* Version;
         const wchar_t* Build;
     } const installed[] = {{L"5", L"9", L"100"}, {L"6", L"0", L"1"}, {L"5", L"10", L"159"}};
-    fInstalled.CreateFile(L"Harvex\\Harvex.exe");
+    fInstalled.WriteFile(L"Harvex\\Harvex.exe", "MZ");
     for (const auto& version : installed) {
         const std::wstring full = std::wstring(version.Platform) + L"." + version.Version + L"." + version.Build;
         SCOPED_TRACE(testing::PrintToString(full));
@@ -74,7 +74,7 @@ TEST_F(WizardModesTest, AnotherVersionInstalledOffersAnUpdate)
 
 TEST_F(WizardModesTest, SameVersionInstalledOffersARepair)
 {
-    fInstalled.CreateFile(L"Harvex\\Harvex.exe");
+    fInstalled.WriteFile(L"Harvex\\Harvex.exe", "MZ");
     RecordInstalled(L"5", L"10", L"158", fInstalled.Path());
     OpenWizard();
     EXPECT_EQ(TextOf(Controls().lbl2), L"Мастер установки произведёт");
@@ -116,7 +116,7 @@ TEST_F(WizardModesTest, ModeIsFixedOnTheFirstEntryOnly)
     GoToPage(TfrmMain::pgComponents);
     Press(Controls().chkEImzo);
     // What the registry says now does not change the run any more.
-    fInstalled.CreateFile(L"Harvex\\Harvex.exe");
+    fInstalled.WriteFile(L"Harvex\\Harvex.exe", "MZ");
     RecordInstalled(L"5", L"10", L"158", fInstalled.Path());
     Press(Controls().btn_Back);
     EXPECT_EQ(TextOf(Controls().lbl11), L"новую установку");

@@ -10,7 +10,6 @@
 
 namespace {
 
-const wchar_t* const ProductKey = L"SOFTWARE\\TVX\\Corvello";
 
 std::wstring Upper(std::wstring aText)
 {
@@ -89,41 +88,6 @@ void TFakeEngine::LaunchInstalledProgram(const std::wstring& aExePath)
     Launched.push_back(aExePath);
 }
 
-void ClearProductKey()
-{
-    RegDeleteTreeW(HKEY_CURRENT_USER, ProductKey);
-    RegDeleteKeyW(HKEY_CURRENT_USER, ProductKey);
-}
-
-void WriteProductValue(const std::wstring& aName, const std::wstring& aValue)
-{
-    const LSTATUS status =
-        RegSetKeyValueW(HKEY_CURRENT_USER, ProductKey, aName.c_str(), REG_SZ, aValue.c_str(),
-                        static_cast<DWORD>((aValue.size() + 1) * sizeof(wchar_t)));
-    ASSERT_EQ(status, ERROR_SUCCESS);
-}
-
-TScratchFolder::TScratchFolder()
-{
-    static int counter = 0;
-    fPath = GetTempFolder() + L"wizard-test-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-            std::to_wstring(++counter) + L"\\";
-    std::filesystem::create_directories(std::filesystem::path(fPath));
-}
-
-TScratchFolder::~TScratchFolder()
-{
-    std::error_code ignored;
-    std::filesystem::remove_all(std::filesystem::path(fPath), ignored);
-}
-
-void TScratchFolder::CreateFile(const std::wstring& aRelativePath) const
-{
-    const std::filesystem::path file(fPath + aRelativePath);
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << "MZ";
-}
-
 std::wstring TextOf(HWND aControl)
 {
     return WindowText(aControl);
@@ -147,13 +111,11 @@ bool Visible(HWND aControl)
 void WizardTest::SetUp()
 {
     AbortRequested = false;
-    ClearProductKey();
 }
 
 void WizardTest::TearDown()
 {
     fWizard.reset();
-    ClearProductKey();
     AbortRequested = false;
 }
 

@@ -2,6 +2,7 @@
 // What the wizard tests share: dialogs answered in-process, an engine that
 // installs nothing but records what the wizard asked of it, the product's
 // registry key, a scratch folder, and a fixture that opens the real window.
+#include "WinTestSupport.h"
 #include "installer/DialogSeam.h"
 #include "installer/EngineSeam.h"
 #include "installer/MainForm.h"
@@ -54,25 +55,6 @@ public:
     std::vector<std::wstring> Launched;
 };
 
-// The product key HKCU\SOFTWARE\TVX\Corvello, emptied before and after each test.
-void ClearProductKey();
-void WriteProductValue(const std::wstring& aName, const std::wstring& aValue);
-
-// A fresh folder under the temporary folder, removed with everything in it.
-class TScratchFolder {
-public:
-    TScratchFolder();
-    ~TScratchFolder();
-    TScratchFolder(const TScratchFolder&) = delete;
-    TScratchFolder& operator=(const TScratchFolder&) = delete;
-    // With a trailing backslash.
-    const std::wstring& Path() const { return fPath; }
-    void CreateFile(const std::wstring& aRelativePath) const;
-
-private:
-    std::wstring fPath;
-};
-
 std::wstring TextOf(HWND aControl);
 bool Checked(HWND aCheckBox);
 bool Enabled(HWND aControl);
@@ -96,6 +78,8 @@ protected:
 
     TScriptedDialogs fDialogs;
     TFakeEngine fEngine;
+    // The product key, emptied before and after each test.
+    test_support::ScratchProductKey fProductKey;
 
 private:
     std::unique_ptr<TfrmMain> fWizard;

@@ -1,4 +1,5 @@
 // The built programs themselves, started the way the installer starts the extractor.
+#include "ScratchFolder.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -31,8 +32,8 @@ std::string installerLine(const std::string& program, const std::string& archive
 }
 
 TEST(Programs, ExtractorTakesTheInstallersCommandLine) {
-    rartest::TempFolder temp;
-    fs::path archive = temp.path() / "Harvex.rar";
+    test_support::ScratchFolder temp;
+    fs::path archive = temp.Root() / "Harvex.rar";
     rartest::writeFileBytes(archive, rartest::buildArchive({{"Harvex.exe", rartest::bytesOf("MZ"), false},
                                                             {"Data/Папка/Файл.txt", rartest::bytesOf("x"), false}},
                                                            rartest::Protection::Headers, rartest::kPayloadPassword));
@@ -49,27 +50,27 @@ TEST(Programs, ExtractorTakesTheInstallersCommandLine) {
         {"everything, final separator", "*.*", "full", true, {"Data/Папка/Файл.txt", "Harvex.exe"}},
     };
     for (const auto& c : cases) {
-        std::string destination = nativeText(temp.path() / c.folder) + (c.finalSeparator ? separator : "");
+        std::string destination = nativeText(temp.Root() / c.folder) + (c.finalSeparator ? separator : "");
         int code = rartest::runProgram(installerLine(program, nativeText(archive), c.mask, destination));
         EXPECT_EQ(code, rar::kExitSuccess) << c.what;
-        EXPECT_EQ(rartest::listFiles(temp.path() / c.folder), c.files) << c.what;
+        EXPECT_EQ(rartest::listFiles(temp.Root() / c.folder), c.files) << c.what;
     }
-    EXPECT_FALSE(fs::exists(temp.path() / "full\""));
+    EXPECT_FALSE(fs::exists(temp.Root() / "full\""));
 }
 
 TEST(Programs, ArchiverOutputOpensInTheExtractor) {
-    rartest::TempFolder temp;
-    rartest::writeFileBytes(temp.path() / "src" / rartest::pathFromUtf8("Папка/Файл.txt"), rartest::bytesOf("данные"));
-    rartest::writeFileBytes(temp.path() / "src" / "Harvex.exe", rartest::bytesOf("MZ"));
-    fs::path archive = temp.path() / "out.rar";
+    test_support::ScratchFolder temp;
+    rartest::writeFileBytes(temp.Root() / "src" / rartest::pathFromUtf8("Папка/Файл.txt"), rartest::bytesOf("данные"));
+    rartest::writeFileBytes(temp.Root() / "src" / "Harvex.exe", rartest::bytesOf("MZ"));
+    fs::path archive = temp.Root() / "out.rar";
     int made = rartest::runProgram(quoted(nativeText(RAR_PROGRAM)) + " a -hp" + rartest::kPayloadPassword +
                                    " -r -ep1 " + quoted(nativeText(archive)) + " " +
-                                   quoted(nativeText(temp.path() / "src" / "*")));
+                                   quoted(nativeText(temp.Root() / "src" / "*")));
     ASSERT_EQ(made, rar::kExitSuccess);
     int code = rartest::runProgram(installerLine(nativeText(UNRAR_PROGRAM), nativeText(archive), "*.*",
-                                                 nativeText(temp.path() / "dest")));
+                                                 nativeText(temp.Root() / "dest")));
     EXPECT_EQ(code, rar::kExitSuccess);
-    EXPECT_EQ(rartest::listFiles(temp.path() / "dest"), (std::vector<std::string>{"Harvex.exe", "Папка/Файл.txt"}));
+    EXPECT_EQ(rartest::listFiles(temp.Root() / "dest"), (std::vector<std::string>{"Harvex.exe", "Папка/Файл.txt"}));
 }
 
 }  // namespace

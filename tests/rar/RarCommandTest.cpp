@@ -1,4 +1,5 @@
 // The console archiver: names stored for each way of naming the input, and its errors.
+#include "ScratchFolder.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -41,9 +42,9 @@ protected:
         rartest::writeFileBytes(src() / rartest::pathFromUtf8("Папка/Файл.txt"), rartest::bytesOf("x"));
         rartest::writeFileBytes(src() / rartest::pathFromUtf8("Папка/deep/a.dll"), rartest::bytesOf("y"));
     }
-    fs::path src() const { return temp_.path() / "src"; }
-    fs::path archive() const { return temp_.path() / "out.rar"; }
-    rartest::TempFolder temp_;
+    fs::path src() const { return temp_.Root() / "src"; }
+    fs::path archive() const { return temp_.Root() / "out.rar"; }
+    test_support::ScratchFolder temp_;
 };
 
 TEST_F(RarCommand, StoredNamesFollowEp1AndMasks) {
@@ -91,7 +92,7 @@ TEST_F(RarCommand, ErrorsLeaveNoArchive) {
         EXPECT_EQ(rarTool(c.args, &err), c.code) << c.what;
         EXPECT_FALSE(err.empty()) << c.what;
         EXPECT_FALSE(fs::exists(archive())) << c.what;
-        EXPECT_EQ(rartest::listFiles(temp_.path()).size(), 3u) << c.what << ": only the inputs";
+        EXPECT_EQ(rartest::listFiles(temp_.Root()).size(), 3u) << c.what << ": only the inputs";
     }
 }
 

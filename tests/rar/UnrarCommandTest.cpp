@@ -1,5 +1,6 @@
 // The console extractor's behaviour as the installer and users see it: selection,
 // destination, overwrite, safety, no leftovers, exit codes.
+#include "ScratchFolder.h"
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -42,12 +43,12 @@ class UnrarCommand : public ::testing::Test {
 protected:
     fs::path writeArchive(const std::vector<TestEntry>& entries, Protection p = Protection::Headers,
                           const std::string& name = "test.rar") {
-        fs::path path = temp_.path() / name;
+        fs::path path = temp_.Root() / name;
         rartest::writeFileBytes(path, rartest::buildArchive(entries, p, rartest::kPayloadPassword));
         return path;
     }
-    fs::path dest() const { return temp_.path() / "out"; }
-    rartest::TempFolder temp_;
+    fs::path dest() const { return temp_.Root() / "out"; }
+    test_support::ScratchFolder temp_;
 };
 
 const std::vector<TestEntry> kProduct = {
@@ -114,7 +115,7 @@ TEST_F(UnrarCommand, CrcMismatchLeavesNoFile) {
     auto pos = std::search(bytes.begin(), bytes.end(), std::begin("0123"), std::begin("0123") + 4);
     ASSERT_NE(pos, bytes.end());
     *pos ^= 0x20;
-    fs::path archive = temp_.path() / "crc.rar";
+    fs::path archive = temp_.Root() / "crc.rar";
     rartest::writeFileBytes(archive, bytes);
     RunResult r = installerRun(archive, "*.*", utf8(dest()));
     EXPECT_EQ(r.code, rar::kExitCrcError);
@@ -128,7 +129,7 @@ TEST_F(UnrarCommand, ArchiveCutInsideDataLeavesOnlyTheCompleteFiles) {
                                         {"big.bin", big, false}},
                                        Protection::Headers, rartest::kPayloadPassword);
     bytes.resize(bytes.size() - 100000);
-    fs::path archive = temp_.path() / "cut.rar";
+    fs::path archive = temp_.Root() / "cut.rar";
     rartest::writeFileBytes(archive, bytes);
     RunResult r = installerRun(archive, "*.*", utf8(dest()));
     EXPECT_EQ(r.code, rar::kExitCrcError);
@@ -145,22 +146,22 @@ TEST_F(UnrarCommand, UnsafeNamesAreRefusedAndTheRestExtracted) {
     for (const auto& name : unsafe) entries.push_back({name, rartest::bytesOf("bad"), false});
     entries.push_back({"sub/good.txt", rartest::bytesOf("good"), false});
     auto archive = writeArchive(entries, Protection::Data);
-    fs::path inner = temp_.path() / "deep" / "dest";
+    fs::path inner = temp_.Root() / "deep" / "dest";
     RunResult r = installerRun(archive, "*.*", utf8(inner));
     EXPECT_EQ(r.code, rar::kExitWarning) << r.err;
     for (std::string name : unsafe) {
         std::replace(name.begin(), name.end(), '\\', '/');  // reported with '/' separators
         EXPECT_NE(r.err.find(name), std::string::npos) << "not reported: " << name;
     }
-    EXPECT_EQ(rartest::listFiles(temp_.path() / "deep"), std::vector<std::string>{"dest/sub/good.txt"});
-    EXPECT_EQ(rartest::listFiles(temp_.path()).size(), 2u) << "only the archive and the good file";
+    EXPECT_EQ(rartest::listFiles(temp_.Root() / "deep"), std::vector<std::string>{"dest/sub/good.txt"});
+    EXPECT_EQ(rartest::listFiles(temp_.Root()).size(), 2u) << "only the archive and the good file";
 }
 
 TEST_F(UnrarCommand, ExitCodesForCommonFailures) {
     auto archive = writeArchive(kProduct);
-    fs::path notRar = temp_.path() / "notrar.rar";
+    fs::path notRar = temp_.Root() / "notrar.rar";
     rartest::writeFileBytes(notRar, rartest::bytesOf("this is not an archive at all"));
-    fs::path rar5 = temp_.path() / "rar5.rar";
+    fs::path rar5 = temp_.Root() / "rar5.rar";
     rartest::writeFileBytes(rar5, {0x52, 0x61, 0x72, 0x21, 0x1A, 0x07, 0x01, 0x00, 1, 2, 3, 4, 5, 6});
     struct Case { const char* what; std::vector<std::string> args; int code; };
     const std::string pw = "-p" + rartest::kPayloadPassword;
@@ -170,7 +171,7 @@ TEST_F(UnrarCommand, ExitCodesForCommonFailures) {
         {"unknown switch", {"x", "-zz", utf8(archive)}, rar::kExitUserError},
         {"bad priority", {"x", "-ri16", utf8(archive)}, rar::kExitUserError},
         {"no archive", {"x", "-y"}, rar::kExitUserError},
-        {"missing archive", {"x", pw, utf8(temp_.path() / "missing.rar"), "*.*", utf8(dest())}, rar::kExitOpenError},
+        {"missing archive", {"x", pw, utf8(temp_.Root() / "missing.rar"), "*.*", utf8(dest())}, rar::kExitOpenError},
         {"not an archive", {"x", pw, utf8(notRar), "*.*", utf8(dest())}, rar::kExitFatal},
         {"RAR 5", {"x", pw, utf8(rar5), "*.*", utf8(dest())}, rar::kExitFatal},
         {"no match", {"x", pw, "-r", utf8(archive), "nothing.*", utf8(dest())}, rar::kExitNoFiles},

@@ -2,40 +2,10 @@
 
 #include "platform/OwnedHandle.h"
 
-#include <fstream>
 #include <stdexcept>
 #include <vector>
 
 namespace test_support {
-
-ScratchFolder::ScratchFolder()
-{
-    wchar_t temp[MAX_PATH + 1];
-    GetTempPathW(MAX_PATH + 1, temp);
-    static unsigned counter = 0;
-    fPath = std::filesystem::path(temp) /
-            (L"kt-" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(++counter));
-    std::filesystem::remove_all(fPath);
-    std::filesystem::create_directories(fPath);
-}
-
-ScratchFolder::~ScratchFolder()
-{
-    std::error_code ignored;
-    // Read-only files made by a test must not keep the folder alive.
-    for (auto& entry : std::filesystem::recursive_directory_iterator(fPath, ignored))
-        SetFileAttributesW(entry.path().c_str(), FILE_ATTRIBUTE_NORMAL);
-    std::filesystem::remove_all(fPath, ignored);
-}
-
-std::wstring ScratchFolder::WriteFile(const std::wstring& aName, const std::string& aBytes) const
-{
-    const std::wstring path = File(aName);
-    std::ofstream out(std::filesystem::path(path), std::ios::binary | std::ios::trunc);
-    out << aBytes;
-    if (!out) throw std::runtime_error("cannot write scratch file");
-    return path;
-}
 
 ScratchRegistryKey::ScratchRegistryKey(HKEY aRoot, std::wstring aPath) : fRoot(aRoot), fPath(std::move(aPath))
 {

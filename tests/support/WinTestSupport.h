@@ -1,30 +1,13 @@
 #pragma once
-// Helpers for tests that run under Wine: scratch folders, scratch registry keys
-// and running a console program to read what it prints.
+// Helpers for tests that run under Wine: scratch registry keys and running a
+// console program to read what it prints.
+#include "ScratchFolder.h"
+
 #include <windows.h>
 
-#include <filesystem>
 #include <string>
 
 namespace test_support {
-
-// A fresh folder under the temporary folder, removed with everything in it.
-class ScratchFolder {
-public:
-    ScratchFolder();
-    ~ScratchFolder();
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-    // The folder with a trailing backslash, as the program's folder texts are.
-    std::wstring Path() const { return fPath.wstring() + L"\\"; }
-    std::wstring File(const std::wstring& aName) const { return Path() + aName; }
-    // Writes aBytes as they are (no code page conversion).
-    std::wstring WriteFile(const std::wstring& aName, const std::string& aBytes) const;
-
-private:
-    std::filesystem::path fPath;
-};
 
 // Removes aPath under aRoot with all subkeys now and when the object goes.
 class ScratchRegistryKey {

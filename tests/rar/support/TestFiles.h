@@ -8,19 +8,6 @@ namespace fs = std::filesystem;
 
 namespace rartest {
 
-// A fresh folder under the system's temporary folder, removed with its contents.
-class TempFolder {
-public:
-    TempFolder();
-    ~TempFolder();
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
-
 fs::path pathFromUtf8(const std::string& s);
 std::vector<std::uint8_t> readFileBytes(const fs::path& path);
 void writeFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
