@@ -3,6 +3,7 @@
 #include "installer/MainForm.h"
 
 #include "installer/ControlIds.h"
+#include "installer/WindowClass.h"
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
@@ -43,19 +44,10 @@ bool TfrmMain::FormCreate(const std::wstring& aInstanceName, bool aQuitOnClose)
     fVersions = std::make_unique<TVersion>();
     fQuitOnClose = aQuitOnClose;
 
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &TfrmMain::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.hIcon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
-        if (windowClass.hIcon == nullptr) windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
-        windowClass.lpszClassName = WizardClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
+    HICON icon = LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(1));
+    if (icon == nullptr) icon = LoadIconW(nullptr, IDI_APPLICATION);
+    RegisterWindowClass(WizardClass, &TfrmMain::WindowProc, IDC_ARROW, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1),
+                        icon);
 
     // A fixed-size window: single border, system menu and minimise box only.
     const DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_CLIPCHILDREN;

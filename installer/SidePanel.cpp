@@ -1,6 +1,7 @@
 #include "installer/SidePanel.h"
 
 #include "installer/StepIcons.h"
+#include "installer/WindowClass.h"
 #include "installer/WizardTexts.h"
 
 namespace {
@@ -29,16 +30,7 @@ const wchar_t* const StepCaptions[TSidePanel::StepCount] = {
 
 void TSidePanel::Create(HWND aParent, const RECT& aBounds, const TDpiScale& aScale, HFONT aFont, HFONT aNameFont)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &TSidePanel::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-        windowClass.lpszClassName = PanelClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClass(PanelClass, &TSidePanel::WindowProc, IDC_ARROW);
     fScale = aScale;
     fNameFont = aNameFont;
     fBackground.Reset(CreateSolidBrush(PanelColor));

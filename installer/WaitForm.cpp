@@ -1,5 +1,6 @@
 #include "installer/WaitForm.h"
 
+#include "installer/WindowClass.h"
 #include "installer/WizardTexts.h"
 
 TfrmTmp* frmTmp = nullptr;
@@ -22,17 +23,7 @@ TfrmTmp::~TfrmTmp()
 
 void TfrmTmp::Create(HWND aOwner)
 {
-    static const bool registered = [] {
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &TfrmTmp::WindowProc;
-        windowClass.hInstance = GetModuleHandleW(nullptr);
-        windowClass.hCursor = LoadCursorW(nullptr, IDC_WAIT);
-        windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
-        windowClass.lpszClassName = WaitClass;
-        return RegisterClassExW(&windowClass) != 0;
-    }();
-    (void)registered;
+    RegisterWindowClass(WaitClass, &TfrmTmp::WindowProc, IDC_WAIT, reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1));
 
     fOwner = aOwner;
     const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU;
