@@ -24,6 +24,53 @@ wchar_t MissingDrive()
     return 0;
 }
 
+// The test prefix maps D: to a folder beside it; renaming that folder makes D:
+// a drive that is not ready, as an empty optical drive is.
+class DriveDTakenAway {
+public:
+    DriveDTakenAway() : fFolder(WindowsPathOf(WINE_DRIVE_D_FOLDER)), fAway(fFolder + L".away")
+    {
+        fTaken = MoveFileW(fFolder.c_str(), fAway.c_str()) != FALSE;
+    }
+    ~DriveDTakenAway()
+    {
+        if (fTaken) MoveFileW(fAway.c_str(), fFolder.c_str());
+    }
+    DriveDTakenAway(const DriveDTakenAway&) = delete;
+    DriveDTakenAway& operator=(const DriveDTakenAway&) = delete;
+    bool Taken() const { return fTaken; }
+
+    // The Unix folder as Wine's drive Z: shows it.
+    static std::wstring WindowsPathOf(const char* aUnixPath)
+    {
+        std::wstring path = L"Z:";
+        for (const char* c = aUnixPath; *c != '\0'; ++c) path += *c == '/' ? L'\\' : static_cast<wchar_t>(*c);
+        return path;
+    }
+
+private:
+    std::wstring fFolder;
+    std::wstring fAway;
+    bool fTaken = false;
+};
+
+TEST(DefaultInstallFolderTest, IsOnDriveDWhenItIsReadyElseOnDriveC)
+{
+    if (GetFileAttributesW(DriveDTakenAway::WindowsPathOf(WINE_DRIVE_D_FOLDER).c_str()) == INVALID_FILE_ATTRIBUTES)
+        GTEST_SKIP() << "runs in the test prefix, whose drive D: is " << WINE_DRIVE_D_FOLDER;
+    const std::wstring before = CurrentDirectory();
+    EXPECT_EQ(DefaultInstallFolder(), L"D:\\TVX\\");
+    // Every probe of D: stays there, and a current directory holds its folder open.
+    SetCurrentDirectoryW(L"C:\\");
+    {
+        DriveDTakenAway notReady;
+        ASSERT_TRUE(notReady.Taken());
+        EXPECT_EQ(DefaultInstallFolder(), L"C:\\TVX\\");
+    }
+    EXPECT_EQ(DefaultInstallFolder(), L"D:\\TVX\\");
+    SetCurrentDirectoryW(before.c_str());
+}
+
 TEST(GetDriveSpaceTest, ExistingDriveReportsItsSpaceAndRestoresTheCurrentDirectory)
 {
     const std::wstring before = CurrentDirectory();
