@@ -1,0 +1,97 @@
+#include "AcHTTPClient/AcHTTPClient.h"
+
+#include "AcHTTPClient/PartialFileSink.h"
+#include "platform/FileSystem.h"
+#include "platform/WinError.h"
+
+#include <cwctype>
+#include <optional>
+
+namespace {
+bool AcceptsRanges(const THttpResponse& aResponse)
+{
+    const std::wstring value = aResponse.Header(L"Accept-Ranges");
+    const std::wstring bytes = L"bytes";
+    if (value.size() != bytes.size()) return false;
+    for (size_t i = 0; i < value.size(); ++i)
+        if (std::towlower(value[i]) != bytes[i]) return false;
+    return true;
+}
+
+THTTPClientException ServerError(const THttpResponse& aResponse)
+{
+    return THTTPClientException(
+        L"Server error " + std::to_wstring(aResponse.StatusCode) + L": " + aResponse.StatusText,
+        THTTPClientErrorCode::ecServerError);
+}
+
+bool IsSuccess(const THttpResponse& aResponse)
+{
+    return aResponse.StatusCode >= 200 && aResponse.StatusCode <= 299;
+}
+}  // namespace
+
+TAcHTTPClient::TAcHTTPClient()
+{
+    FHTTPClient.SetConnectionTimeout(kTimeoutMs);
+    FHTTPClient.SetResponseTimeout(kTimeoutMs);
+    FHTTPClient.SetOnDataReceived(
+        [this](int64_t aContentLength, int64_t aReadCount, bool& aAbort) { DataReceived(aContentLength, aReadCount, aAbort); });
+}
+
+bool TAcHTTPClient::Download(const std::wstring& ASrcUrl, const std::wstring& ADestFileName)
+{
+    FStartPosition = FEndPosition = FContentLength = -1;
+    if (FileExists(ADestFileName))
+        throw THTTPClientException(L"the file " + ADestFileName + L" already exists",
+                                   THTTPClientErrorCode::ecFileAlreadyExist);
+    FCancelDownload = false;
+    FTimeStart = TickCountMs();
+    const std::wstring partialName = ADestFileName + L".parts";
+
+    const THttpResponse head = FHTTPClient.Head(ASrcUrl);
+    if (!IsSuccess(head)) throw ServerError(head);
+    const bool rangesAccepted = AcceptsRanges(head);
+    FContentLength = head.ContentLength();
+
+    std::optional<TPartialFileSink> sink(std::in_place, partialName);
+    // Without ranges, and for a partial file longer than the file itself (it cannot
+    // be a piece of it), the transfer starts over; the sink drops the old bytes only
+    // when the new body arrives.
+    if (!rangesAccepted || (FContentLength > 0 && sink->Position() > FContentLength)) sink->File().Seek(0);
+    FStartPosition = sink->Position();
+    FEndPosition = FContentLength;
+
+    if (FContentLength > 0 && FStartPosition < FContentLength) {
+        const std::wstring range =
+            FStartPosition > 0 ? L"bytes=" + std::to_wstring(FStartPosition) + L"-" + std::to_wstring(FEndPosition)
+                               : std::wstring();
+        fActiveSink = &*sink;
+        struct TSinkReset {
+            TPartialFileSink*& sink;
+            ~TSinkReset() { sink = nullptr; }
+        } sinkReset{fActiveSink};
+        const THttpResponse get = FHTTPClient.Get(ASrcUrl, *sink, range);
+        if (!IsSuccess(get)) throw ServerError(get);
+    }
+
+    const int64_t size = sink->File().Size();
+    if (size <= 0 || size != FContentLength) return false;
+    sink.reset();
+    if (const uint32_t error = MoveFileNoReplace(partialName, ADestFileName))
+        throw THTTPClientException(
+            L"RenameFile from " + partialName + L" to " + ADestFileName + L": " + SystemErrorMessage(error),
+            THTTPClientErrorCode::ecRenamingError);
+    return true;
+}
+
+void TAcHTTPClient::DataReceived(int64_t aContentLength, int64_t aReadCount, bool& aAbort)
+{
+    aAbort = FCancelDownload;
+    // Before the first chunk the sink stands where the body starts: at 0 when a
+    // whole body replaces the partial file although a range was asked for.
+    if (aReadCount == 0 && fActiveSink != nullptr) FStartPosition = fActiveSink->Position();
+    if (FOnProgress)
+        FOnProgress(&FHTTPClient, FStartPosition, FEndPosition, aContentLength, aReadCount, FTimeStart,
+                    static_cast<int64_t>(TickCountMs()), aAbort);
+}

@@ -1,0 +1,30 @@
+#pragma once
+// The ".parts" file of one download, as the body's destination. It owns the open
+// file and decides, from the status line and headers, whether a body belongs in it
+// and where: a body with an error status is never written, a 206 is appended only
+// when it starts at the resume point, and a whole body (200) starts the file over.
+#include "platform/SharedFile.h"
+#include "platform/WinHttpClient.h"
+
+#include <cstdint>
+#include <string>
+
+class TPartialFileSink : public THttpBodySink {
+public:
+    // Opens or creates the file, positioned at its end.
+    explicit TPartialFileSink(const std::wstring& aFileName) : fFile(aFileName) { fFile.Seek(fFile.Size()); }
+
+    TSharedFile& File() { return fFile; }
+    // Where the next byte goes; the resume point until a body arrives.
+    int64_t Position() const { return fFile.Position(); }
+
+    bool Open(const THttpResponse& aResponse) override;
+    void Write(const char* aData, size_t aSize) override { fFile.Write(aData, aSize); }
+
+private:
+    TSharedFile fFile;
+};
+
+// The first byte offset of a "Content-Range: bytes first-last/total" value; -1 when
+// the value has another form.
+int64_t ContentRangeStart(const std::wstring& aValue);

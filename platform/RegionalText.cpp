@@ -1,0 +1,45 @@
+#include "platform/RegionalText.h"
+
+#include "platform/WinError.h"
+
+#include <windows.h>
+
+namespace {
+std::wstring Formatted(int(WINAPI* aFormat)(LCID, DWORD, const SYSTEMTIME*, LPCWSTR, LPWSTR, int), DWORD aFlags,
+                       const SYSTEMTIME& aTime)
+{
+    const int length = aFormat(LOCALE_USER_DEFAULT, aFlags, &aTime, nullptr, nullptr, 0);
+    if (length <= 0) throw EOSError(L"Cannot format the date and time", GetLastError());
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    aFormat(LOCALE_USER_DEFAULT, aFlags, &aTime, nullptr, text.data(), length);
+    text.resize(static_cast<size_t>(length) - 1);
+    return text;
+}
+}  // namespace
+
+std::wstring NowAsRegionalText()
+{
+    SYSTEMTIME now{};
+    GetLocalTime(&now);
+    return Formatted(GetDateFormatW, DATE_SHORTDATE, now) + L" " + Formatted(GetTimeFormatW, 0, now);
+}
+
+std::wstring AnsiToWide(const std::string& aText)
+{
+    if (aText.empty()) return {};
+    const int length = MultiByteToWideChar(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), nullptr, 0);
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), text.data(), length);
+    return text;
+}
+
+std::string WideToAnsi(const std::wstring& aText)
+{
+    if (aText.empty()) return {};
+    const int length =
+        WideCharToMultiByte(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), nullptr, 0, nullptr, nullptr);
+    std::string text(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), text.data(), length, nullptr,
+                        nullptr);
+    return text;
+}
