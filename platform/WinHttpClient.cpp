@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <cwctype>
 
 namespace {
@@ -136,14 +137,16 @@ struct TWinHttpClient::TSession {
     TInternetHandle handle;
 };
 
-TWinHttpClient::TWinHttpClient() : fSession(std::make_unique<TSession>())
-{
-    fSession->handle.Reset(WinHttpOpen(L"Harvex-Updater/1.0", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
-                                       WINHTTP_NO_PROXY_BYPASS, 0));
-    if (!fSession->handle) RaiseLastError(L"WinHttpOpen");
-}
+TWinHttpClient::TWinHttpClient() : fSession(std::make_unique<TSession>()) {}
 
 TWinHttpClient::~TWinHttpClient() = default;
+
+void TWinHttpClient::SetProxySettings(const TProxySettings& aProxy)
+{
+    fProxy = aProxy;
+    // The proxy belongs to the session, which the next request opens anew.
+    fSession->handle.Reset();
+}
 
 THttpResponse TWinHttpClient::Head(const std::wstring& aUrl)
 {
@@ -169,6 +172,17 @@ THttpResponse TWinHttpClient::Send(const wchar_t* aVerb, const std::wstring& aUr
     if (path.empty()) path = L"/";
     const bool secure = parts.nScheme == INTERNET_SCHEME_HTTPS;
 
+    if (!fSession->handle) {
+        const std::wstring proxyServer = ProxyServerText(fProxy);
+        fSession->handle.Reset(
+            fProxy.Host.empty()
+                ? WinHttpOpen(L"Harvex-Updater/1.0", WINHTTP_ACCESS_TYPE_NO_PROXY, WINHTTP_NO_PROXY_NAME,
+                              WINHTTP_NO_PROXY_BYPASS, 0)
+                : WinHttpOpen(L"Harvex-Updater/1.0", WINHTTP_ACCESS_TYPE_NAMED_PROXY, proxyServer.c_str(),
+                              WINHTTP_NO_PROXY_BYPASS, 0));
+        if (!fSession->handle) RaiseLastError(L"WinHttpOpen");
+    }
+
     if (!WinHttpSetTimeouts(fSession->handle.Get(), 0, fConnectionTimeout, fResponseTimeout, fResponseTimeout))
         RaiseLastError(L"WinHttpSetTimeouts");
     TInternetHandle connection(WinHttpConnect(fSession->handle.Get(), host.c_str(), parts.nPort, 0));
@@ -178,16 +192,6 @@ THttpResponse TWinHttpClient::Send(const wchar_t* aVerb, const std::wstring& aUr
     if (!request) RaiseLastError(L"WinHttpOpenRequest");
     if (!WinHttpSetTimeouts(request.Get(), 0, fConnectionTimeout, fResponseTimeout, fResponseTimeout))
         RaiseLastError(L"WinHttpSetTimeouts");
-
-    std::wstring proxyServer;
-    if (!fProxy.Host.empty()) {
-        proxyServer = ProxyServerText(fProxy);
-        WINHTTP_PROXY_INFO proxy{};
-        proxy.dwAccessType = WINHTTP_ACCESS_TYPE_NAMED_PROXY;
-        proxy.lpszProxy = proxyServer.data();
-        if (!WinHttpSetOption(request.Get(), WINHTTP_OPTION_PROXY, &proxy, sizeof(proxy)))
-            RaiseLastError(L"WinHttpSetOption");
-    }
 
     const std::wstring headers = aRange.empty() ? std::wstring() : L"Range: " + aRange + L"\r\n";
     bool proxyCredentialsSent = false;
@@ -215,8 +219,14 @@ THttpResponse TWinHttpClient::Send(const wchar_t* aVerb, const std::wstring& aUr
     if (fOnDataReceived) fOnDataReceived(contentLength, readCount, abort);
     std::vector<char> buffer(kReadBufferSize);
     while (!abort) {
+        // Reading only what has arrived hands every chunk on at once, also when the
+        // line stalls or breaks afterwards.
+        DWORD available = 0;
+        if (!WinHttpQueryDataAvailable(request.Get(), &available)) RaiseLastError(L"WinHttpQueryDataAvailable");
+        if (available == 0) break;
         DWORD read = 0;
-        if (!WinHttpReadData(request.Get(), buffer.data(), kReadBufferSize, &read)) RaiseLastError(L"WinHttpReadData");
+        if (!WinHttpReadData(request.Get(), buffer.data(), std::min(available, kReadBufferSize), &read))
+            RaiseLastError(L"WinHttpReadData");
         if (read == 0) break;
         aSink->Write(buffer.data(), read);
         readCount += read;

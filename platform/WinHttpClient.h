@@ -68,7 +68,7 @@ public:
     int32_t ResponseTimeout() const { return fResponseTimeout; }
 
     const TProxySettings& ProxySettings() const { return fProxy; }
-    void SetProxySettings(const TProxySettings& aProxy) { fProxy = aProxy; }
+    void SetProxySettings(const TProxySettings& aProxy);
 
     // Called once before the first chunk of a GET body with 0 bytes read, then after
     // every chunk handed to the sink. An abort flag left true ends the reading; the

@@ -1,0 +1,40 @@
+// Adds a certificate authority (a DER file) to the local machine's "Root" store of
+// the prefix it runs in, so that WinHTTP trusts the loopback test servers exactly
+// as it trusts any public server: certificate checks stay on.
+#include <windows.h>
+#include <wincrypt.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+int wmain(int argc, wchar_t** argv)
+{
+    if (argc != 2) {
+        std::fputs("usage: trust-test-authority <certificate.der>\n", stderr);
+        return 2;
+    }
+    std::ifstream file(argv[1], std::ios::binary);
+    const std::string der((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    if (der.empty()) {
+        std::fputs("cannot read the certificate\n", stderr);
+        return 1;
+    }
+    HCERTSTORE store = CertOpenStore(CERT_STORE_PROV_SYSTEM_W, 0, 0, CERT_SYSTEM_STORE_LOCAL_MACHINE, L"Root");
+    if (store == nullptr) {
+        std::fprintf(stderr, "cannot open the Root store: %lu\n", GetLastError());
+        return 1;
+    }
+    const BOOL added = CertAddEncodedCertificateToStore(store, X509_ASN_ENCODING,
+                                                        reinterpret_cast<const BYTE*>(der.data()),
+                                                        static_cast<DWORD>(der.size()),
+                                                        CERT_STORE_ADD_REPLACE_EXISTING, nullptr);
+    const DWORD error = GetLastError();
+    CertCloseStore(store, 0);
+    if (!added) {
+        std::fprintf(stderr, "cannot add the certificate: %lu\n", error);
+        return 1;
+    }
+    return 0;
+}
