@@ -1,7 +1,9 @@
 #include "AcHTTPClient/AcHTTPClient.h"
 
 #include "AcHTTPClient/PartialFileSink.h"
+#include "platform/FileMove.h"
 #include "platform/FileSystem.h"
+#include "platform/TickCount.h"
 #include "platform/WinError.h"
 
 #include <cwctype>

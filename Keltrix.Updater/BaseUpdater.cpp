@@ -31,7 +31,7 @@ std::wstring CodeText(THTTPClientErrorCode aCode)
 
 void DeleteIfPresent(const std::wstring& aFileName)
 {
-    if (FileExists(aFileName)) DeleteFileOrRaise(aFileName);
+    if (FileExists(aFileName)) DeleteOneFile(aFileName);
 }
 
 struct TOfferedVersion {

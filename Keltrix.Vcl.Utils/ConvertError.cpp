@@ -2,7 +2,7 @@
 
 #include "Keltrix.Vcl.Utils/TextConv.h"
 
-EConvertError::EConvertError(const std::wstring& aText)
-    : std::runtime_error("'" + WideToUtf8(aText) + "' is not a valid integer value")
+EConvertError::EConvertError(const std::wstring& aText, const char* aKind)
+    : std::runtime_error("'" + WideToUtf8(aText) + "' is not a valid " + aKind + " value")
 {
 }

@@ -82,3 +82,38 @@ std::wstring Utf8ToWide(std::string_view aText)
     }
     return out;
 }
+
+std::u16string WideToUtf16(std::wstring_view aText)
+{
+    std::u16string out;
+    out.reserve(aText.size());
+    for (size_t i = 0; i < aText.size();) {
+        char32_t c = NextCodePoint(aText, i);
+        if (c > 0x10FFFF) c = 0xFFFD;
+        if (c >= 0x10000) {
+            c -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (c >> 10));
+            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
+        } else {
+            out += static_cast<char16_t>(c);
+        }
+    }
+    return out;
+}
+
+std::wstring Utf16ToWide(std::u16string_view aUnits)
+{
+    std::wstring out;
+    out.reserve(aUnits.size());
+    for (size_t i = 0; i < aUnits.size(); ++i) {
+        const char16_t unit = aUnits[i];
+        if (unit >= 0xD800 && unit <= 0xDBFF && i + 1 < aUnits.size() && aUnits[i + 1] >= 0xDC00 &&
+            aUnits[i + 1] <= 0xDFFF) {
+            AppendCodePoint(out, 0x10000 + ((char32_t{unit} - 0xD800) << 10) + (char32_t{aUnits[i + 1]} - 0xDC00));
+            ++i;
+        } else {
+            out += static_cast<wchar_t>(unit);
+        }
+    }
+    return out;
+}

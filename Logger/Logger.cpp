@@ -1,9 +1,39 @@
 #include "Logger/Logger.h"
 
-#include "Logger/LogFileText.h"
+#include "Keltrix.Vcl.Utils/TextLines.h"
 #include "platform/FileSystem.h"
+#include "platform/LocaleText.h"
 #include "platform/RegionalText.h"
 #include "platform/WholeFile.h"
+
+namespace {
+// The lines of a log file and the encoding it is kept in.
+struct TLogText {
+    TTextEncoding encoding = TTextEncoding::teAnsi;
+    std::vector<std::wstring> lines;
+};
+
+TLogText ReadLog(const std::wstring& aFileName)
+{
+    const std::optional<std::string> bytes = ReadWholeFile(aFileName);
+    if (!bytes) throw EInOutError(L"Cannot open file " + aFileName, ERROR_FILE_NOT_FOUND);
+    TLogText text;
+    size_t markLength = 0;
+    text.encoding = DetectTextEncoding(*bytes, markLength);
+    const std::string_view body = std::string_view(*bytes).substr(markLength);
+    text.lines = SplitLines(text.encoding == TTextEncoding::teAnsi ? AnsiToText(body)
+                                                                     : DecodeUnicodeText(body, text.encoding));
+    return text;
+}
+
+void WriteLog(const std::wstring& aFileName, const TLogText& aText)
+{
+    const std::wstring joined = JoinLines(aText.lines);
+    ReplaceWholeFile(aFileName, aText.encoding == TTextEncoding::teAnsi
+                                    ? TextToAnsi(joined)
+                                    : ByteOrderMark(aText.encoding) + EncodeUnicodeText(joined, aText.encoding));
+}
+}  // namespace
 
 const std::wstring TLogger::kHeader = std::wstring(43, L'_') + L" Log File " + std::wstring(43, L'_');
 const std::wstring TLogger::kSeparator(63, L'-');
@@ -14,11 +44,11 @@ TLogger::TLogger(const std::wstring& aLogFilePath, const std::wstring& aLogFileN
     if (fLogFilePath.empty() || fLogFilePath.back() != L'\\') fLogFilePath += L'\\';
     const std::wstring fileName = LogFileName();
     if (FileExists(fileName)) {
-        WriteWholeFile(fileName, EncodeLogFile(DecodeLogFile(ReadWholeFile(fileName))));
+        WriteLog(fileName, ReadLog(fileName));
     } else {
-        TLogFileText text;
-        text.Lines.push_back(kHeader);
-        WriteWholeFile(fileName, EncodeLogFile(text));
+        TLogText text;
+        text.lines.push_back(kHeader);
+        WriteLog(fileName, text);
     }
 }
 
@@ -35,7 +65,7 @@ void TLogger::AddMessage(const std::wstring& aMsg)
 void TLogger::AppendLine(const std::wstring& aLine)
 {
     const std::wstring fileName = LogFileName();
-    TLogFileText text = DecodeLogFile(ReadWholeFile(fileName));
-    text.Lines.push_back(aLine);
-    WriteWholeFile(fileName, EncodeLogFile(text));
+    TLogText text = ReadLog(fileName);
+    text.lines.push_back(aLine);
+    WriteLog(fileName, text);
 }

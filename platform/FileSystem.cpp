@@ -1,50 +1,127 @@
 #include "platform/FileSystem.h"
 
-#include "platform/WinError.h"
+#include "platform/OwnedHandle.h"
 
-#include <windows.h>
+#include <algorithm>
 
-bool FileExists(const std::wstring& aFileName)
+namespace {
+struct TFindHandleTraits {
+    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE aHandle) { FindClose(aHandle); }
+};
+using TFindHandle = TOwnedHandle<HANDLE, TFindHandleTraits>;
+
+struct TFileHandleTraits {
+    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE aHandle) { CloseHandle(aHandle); }
+};
+using TFileHandle = TOwnedHandle<HANDLE, TFileHandleTraits>;
+
+TFileHandle OpenOrRaise(const std::wstring& aPath, DWORD aAccess, DWORD aDisposition)
 {
-    const DWORD attributes = GetFileAttributesW(aFileName.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    TFileHandle file(CreateFileW(aPath.c_str(), aAccess, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, aDisposition,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) throw EInOutError(aPath, GetLastError());
+    return file;
+}
 }
 
-uint32_t MoveFileNoReplace(const std::wstring& aFrom, const std::wstring& aTo)
+bool SetCurrentFolder(const std::wstring& aFolder) { return SetCurrentDirectoryW(aFolder.c_str()) != 0; }
+
+std::wstring CurrentFolder()
 {
-    return MoveFileW(aFrom.c_str(), aTo.c_str()) ? 0 : GetLastError();
+    std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
+    folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
+    return folder;
 }
 
-void DeleteFileOrRaise(const std::wstring& aFileName)
+std::vector<TFolderEntry> FindEntries(const std::wstring& aPattern)
 {
-    if (!DeleteFileW(aFileName.c_str())) throw EOSError(L"Cannot delete " + aFileName, GetLastError());
-}
-
-void DeleteFileQuietly(const std::wstring& aFileName)
-{
-    DeleteFileW(aFileName.c_str());
-}
-
-std::vector<std::wstring> SubfolderPaths(const std::wstring& aFolder)
-{
-    std::vector<std::wstring> result;
+    std::vector<TFolderEntry> entries;
     WIN32_FIND_DATAW found{};
-    HANDLE search = FindFirstFileW((aFolder + L"*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_NOT_FOUND) return result;
-        throw EOSError(L"Cannot list " + aFolder, error);
-    }
+    TFindHandle search(FindFirstFileW(aPattern.c_str(), &found));
+    if (!search) return entries;
     do {
-        const std::wstring name = found.cFileName;
-        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 && name != L"." && name != L"..")
-            result.push_back(aFolder + name);
-    } while (FindNextFileW(search, &found));
-    FindClose(search);
-    return result;
+        entries.push_back({found.cFileName, found.dwFileAttributes,
+                           (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
+    } while (FindNextFileW(search.Get(), &found));
+    return entries;
 }
 
-uint32_t TickCountMs()
+bool FileExists(const std::wstring& aPath)
 {
-    return GetTickCount();
+    const DWORD attributes = GetFileAttributesW(aPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+    // A link counts only when its target is there.
+    TFileHandle target(CreateFileW(aPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, 0, nullptr));
+    return static_cast<bool>(target);
+}
+
+bool CreateOneFolder(const std::wstring& aPath)
+{
+    if (CreateDirectoryW(aPath.c_str(), nullptr)) return true;
+    const DWORD attributes = GetFileAttributesW(aPath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+void EnsureFileExists(const std::wstring& aPath)
+{
+    // An existing file is only opened for reading, so it may be read-only.
+    if (FileExists(aPath))
+        OpenOrRaise(aPath, GENERIC_READ, OPEN_EXISTING);
+    else
+        OpenOrRaise(aPath, GENERIC_WRITE, CREATE_NEW);
+}
+
+void AppendToFile(const std::wstring& aPath, const std::string& aBytes)
+{
+    TFileHandle file = OpenOrRaise(aPath, FILE_APPEND_DATA, OPEN_EXISTING);
+    size_t written = 0;
+    while (written < aBytes.size()) {
+        DWORD chunk = 0;
+        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(aBytes.size() - written, 1u << 20));
+        if (!WriteFile(file.Get(), aBytes.data() + written, wanted, &chunk, nullptr))
+            throw EInOutError(aPath, GetLastError());
+        written += chunk;
+    }
+}
+
+std::string ReadFileTail(const std::wstring& aPath, size_t aCount)
+{
+    TFileHandle file = OpenOrRaise(aPath, GENERIC_READ, OPEN_EXISTING);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(file.Get(), &size)) throw EInOutError(aPath, GetLastError());
+    if (static_cast<uint64_t>(size.QuadPart) < aCount) throw EInOutError(aPath, ERROR_HANDLE_EOF);
+    LARGE_INTEGER start{};
+    start.QuadPart = size.QuadPart - static_cast<LONGLONG>(aCount);
+    if (!SetFilePointerEx(file.Get(), start, nullptr, FILE_BEGIN)) throw EInOutError(aPath, GetLastError());
+    std::string bytes(aCount, '\0');
+    size_t done = 0;
+    while (done < aCount) {
+        DWORD chunk = 0;
+        if (!ReadFile(file.Get(), bytes.data() + done, static_cast<DWORD>(aCount - done), &chunk, nullptr))
+            throw EInOutError(aPath, GetLastError());
+        if (chunk == 0) throw EInOutError(aPath, ERROR_HANDLE_EOF);
+        done += chunk;
+    }
+    return bytes;
+}
+
+void DeleteOneFile(const std::wstring& aPath)
+{
+    if (!DeleteFileW(aPath.c_str())) throw EOSError(aPath, GetLastError());
+}
+
+void CopyOneFile(const std::wstring& aSource, const std::wstring& aTarget, bool aFailIfExists)
+{
+    if (!CopyFileW(aSource.c_str(), aTarget.c_str(), aFailIfExists)) throw EOSError(aTarget, GetLastError());
+}
+
+std::optional<TDiskSpace> DiskSpace(const std::wstring& aRoot)
+{
+    ULARGE_INTEGER freeToCaller{}, total{};
+    if (!GetDiskFreeSpaceExW(aRoot.c_str(), &freeToCaller, &total, nullptr)) return std::nullopt;
+    return TDiskSpace{static_cast<int64_t>(freeToCaller.QuadPart), static_cast<int64_t>(total.QuadPart)};
 }

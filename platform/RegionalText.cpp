@@ -24,22 +24,3 @@ std::wstring NowAsRegionalText()
     return Formatted(GetDateFormatW, DATE_SHORTDATE, now) + L" " + Formatted(GetTimeFormatW, 0, now);
 }
 
-std::wstring AnsiToWide(const std::string& aText)
-{
-    if (aText.empty()) return {};
-    const int length = MultiByteToWideChar(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), nullptr, 0);
-    std::wstring text(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), text.data(), length);
-    return text;
-}
-
-std::string WideToAnsi(const std::wstring& aText)
-{
-    if (aText.empty()) return {};
-    const int length =
-        WideCharToMultiByte(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), nullptr, 0, nullptr, nullptr);
-    std::string text(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, aText.data(), static_cast<int>(aText.size()), text.data(), length, nullptr,
-                        nullptr);
-    return text;
-}
