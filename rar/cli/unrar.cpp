@@ -1,4 +1,4 @@
-#include "../common/ConsoleEntry.h"
+#include "ConsoleEntry.h"
 #include "UnrarCommand.h"
 
 RAR_CONSOLE_MAIN(rar::runUnrar)
