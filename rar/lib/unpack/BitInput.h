@@ -45,6 +45,11 @@ public:
 
     // True once a consumed bit came from past the end of the input.
     bool overrun() const { return std::uint64_t(count_) < padBytes_ * 8; }
+    // Whether at least n (1..56) bits of real input, not padding, remain unconsumed.
+    bool hasRealBits(int n) {
+        if (count_ < n) fill();
+        return std::int64_t(count_) - std::int64_t(padBytes_ * 8) >= n;
+    }
     // True when every real byte of the input has been consumed (aligned reads only).
     bool atEnd() {
         if (count_ < 8) fill();

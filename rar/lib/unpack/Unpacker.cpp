@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Unpack20.h"
 #include "Unpack29.h"
 
 namespace rar {
@@ -28,6 +29,9 @@ using Factory = std::unique_ptr<Unpacker> (*)(std::size_t dictionarySize);
 // The decoders by the unpack version of the entry's header; null for unknown ones.
 Factory factoryFor(int unpackVersion) {
     switch (unpackVersion) {
+    case 20:
+    case 26:  // the 2.0 algorithm, marked so for large files
+        return [](std::size_t d) -> std::unique_ptr<Unpacker> { return std::make_unique<Unpack20>(d); };
     case 29:
     case 36:  // RAR 3.6 marks some archives so; same algorithm
         return [](std::size_t d) -> std::unique_ptr<Unpacker> { return std::make_unique<Unpack29>(d); };
