@@ -1,8 +1,11 @@
 #pragma once
 #include "Keltrix.Updater/UpdaterTypes.h"
+#include "platform/WinHttpClient.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 // Version texts and the updater's state values in the product key; a class of
 // class-level operations, never instantiated.
@@ -15,6 +18,10 @@ public:
     // The manifest file name, appended directly to a folder path.
     static constexpr const wchar_t* kManifestFileName = L"verinfo.ini";
     static constexpr const wchar_t* kVersionSection = L"VersionData";
+    // Opens the product's archives: the payload's and the change texts'.
+    static constexpr const wchar_t* kArchivePassword = L"tollak52morvin6074besuka3318onvetralquidsemb";
+    // The change text of a version, and its archive with ".rar" appended.
+    static constexpr const wchar_t* kChangeTextFileName = L"CHANGE.TXT";
 
     // "platform.version.build" in decimal.
     static std::wstring FullVersionText(int32_t aPlatform, int32_t aVersion, int32_t aBuild);
@@ -52,4 +59,23 @@ public:
     static void DeactivateRegistryParams();
     // The state an installed version starts from, written at the end of an installation.
     static void ResetUpdateStateAfterInstallation();
+
+    // Change texts, version folders and proxy settings (Windows only).
+    //
+    // Checks for an update and returns the change text of the offered version, which
+    // the server keeps as "CHANGE.TXT" in a RAR archive in the version's "Zips" folder;
+    // empty when the archive cannot be unpacked. aAppPath holds "7z.exe";
+    // aSettingsFilePath (may be empty) holds the proxy settings.
+    static std::wstring GetUpdateChangesFileText(const std::wstring& aAppPath, const std::wstring& aUpdatesPath,
+                                                 TUpdateType aUpdateType, bool aUseTestURL,
+                                                 const std::wstring& ASettingsFilePath);
+    // The proxy of the settings file; an empty record (no proxy) when it is off. A
+    // port that is no number raises EConvertError.
+    static TProxySettings GetProxySettings(const std::wstring& ASettingsFilePath);
+    // The names of the version folders ("1.25") in the updates folder, in the file
+    // system's order; nothing when the folder cannot be listed.
+    static std::optional<std::vector<std::wstring>> GetVersionFoldersList(const std::wstring& aUpdatesPath);
+    // Unpacks aFilePath + ".rar" beside it and returns the text of aFilePath, which is
+    // then deleted; empty when unpacking failed.
+    static std::wstring GetChangeText(const std::wstring& aAppPath, const std::wstring& aFilePath);
 };

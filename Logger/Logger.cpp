@@ -1,37 +1,15 @@
 #include "Logger/Logger.h"
 
-#include "Keltrix.Vcl.Utils/TextLines.h"
+#include "Keltrix.Vcl.Utils/TextFile.h"
 #include "platform/FileSystem.h"
-#include "platform/LocaleText.h"
 #include "platform/RegionalText.h"
-#include "platform/WholeFile.h"
 
 namespace {
-// The lines of a log file and the encoding it is kept in.
-struct TLogText {
-    TTextEncoding encoding = TTextEncoding::teAnsi;
-    std::vector<std::wstring> lines;
-};
-
-TLogText ReadLog(const std::wstring& aFileName)
+TTextFile ReadLog(const std::wstring& aFileName)
 {
-    const std::optional<std::string> bytes = ReadWholeFile(aFileName);
-    if (!bytes) throw EInOutError(L"Cannot open file " + aFileName, ERROR_FILE_NOT_FOUND);
-    TLogText text;
-    size_t markLength = 0;
-    text.encoding = DetectTextEncoding(*bytes, markLength);
-    const std::string_view body = std::string_view(*bytes).substr(markLength);
-    text.lines = SplitLines(text.encoding == TTextEncoding::teAnsi ? AnsiToText(body)
-                                                                     : DecodeUnicodeText(body, text.encoding));
-    return text;
-}
-
-void WriteLog(const std::wstring& aFileName, const TLogText& aText)
-{
-    const std::wstring joined = JoinLines(aText.lines);
-    ReplaceWholeFile(aFileName, aText.encoding == TTextEncoding::teAnsi
-                                    ? TextToAnsi(joined)
-                                    : ByteOrderMark(aText.encoding) + EncodeUnicodeText(joined, aText.encoding));
+    std::optional<TTextFile> text = ReadTextFile(aFileName);
+    if (!text) throw EInOutError(L"Cannot open file " + aFileName, ERROR_FILE_NOT_FOUND);
+    return std::move(*text);
 }
 }  // namespace
 
@@ -44,11 +22,11 @@ TLogger::TLogger(const std::wstring& aLogFilePath, const std::wstring& aLogFileN
     if (fLogFilePath.empty() || fLogFilePath.back() != L'\\') fLogFilePath += L'\\';
     const std::wstring fileName = LogFileName();
     if (FileExists(fileName)) {
-        WriteLog(fileName, ReadLog(fileName));
+        WriteTextFile(fileName, ReadLog(fileName));
     } else {
-        TLogText text;
+        TTextFile text;
         text.lines.push_back(kHeader);
-        WriteLog(fileName, text);
+        WriteTextFile(fileName, text);
     }
 }
 
@@ -65,7 +43,7 @@ void TLogger::AddMessage(const std::wstring& aMsg)
 void TLogger::AppendLine(const std::wstring& aLine)
 {
     const std::wstring fileName = LogFileName();
-    TLogText text = ReadLog(fileName);
+    TTextFile text = ReadLog(fileName);
     text.lines.push_back(aLine);
-    WriteLog(fileName, text);
+    WriteTextFile(fileName, text);
 }

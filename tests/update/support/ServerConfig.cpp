@@ -38,6 +38,7 @@ TServers Load()
     servers.documentRoot = WindowsPath(IniText(L"DocumentRoot")) + L"\\";
     servers.nginxRequests = WindowsPath(IniText(L"NginxRequests"));
     servers.faultRequests = WindowsPath(IniText(L"FaultRequests"));
+    servers.proxyLog = WindowsPath(IniText(L"ProxyLog"));
     return servers;
 }
 }  // namespace

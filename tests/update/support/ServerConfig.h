@@ -16,6 +16,7 @@ struct TServers {
     std::wstring documentRoot;  // as a Windows path, ending with a backslash
     std::wstring nginxRequests;
     std::wstring faultRequests;
+    std::wstring proxyLog;
 };
 
 // Skips the calling test (GTEST_SKIP in the caller) when false.
