@@ -217,20 +217,47 @@ THttpResponse TWinHttpClient::Send(const wchar_t* aVerb, const std::wstring& aUr
     int64_t readCount = 0;
     const int64_t contentLength = response.ContentLength();
     if (fOnDataReceived) fOnDataReceived(contentLength, readCount, abort);
+    // WinHTTP hands out what it has buffered, a few KiB at a time; those pieces are
+    // gathered into one chunk (for at most a tenth of a second, so that progress and
+    // cancelling stay prompt on slow lines) before the sink and the handler see them.
+    // A failure in the middle of a chunk still hands on what had arrived.
     std::vector<char> buffer(kReadBufferSize);
-    while (!abort) {
-        // Reading only what has arrived hands every chunk on at once, also when the
-        // line stalls or breaks afterwards.
-        DWORD available = 0;
-        if (!WinHttpQueryDataAvailable(request.Get(), &available)) RaiseLastError(L"WinHttpQueryDataAvailable");
-        if (available == 0) break;
-        DWORD read = 0;
-        if (!WinHttpReadData(request.Get(), buffer.data(), std::min(available, kReadBufferSize), &read))
-            RaiseLastError(L"WinHttpReadData");
-        if (read == 0) break;
-        aSink->Write(buffer.data(), read);
-        readCount += read;
-        if (fOnDataReceived) fOnDataReceived(contentLength, readCount, abort);
+    bool ended = false;
+    while (!abort && !ended) {
+        DWORD filled = 0;
+        uint32_t failure = 0;
+        const wchar_t* failedCall = nullptr;
+        const DWORD gatheringSince = GetTickCount();
+        while (filled < kReadBufferSize - kReadBufferSize / 4 && GetTickCount() - gatheringSince < 100) {
+            DWORD available = 0;
+            if (!WinHttpQueryDataAvailable(request.Get(), &available)) {
+                failure = GetLastError();
+                failedCall = L"WinHttpQueryDataAvailable";
+                break;
+            }
+            if (available == 0) {
+                ended = true;
+                break;
+            }
+            DWORD read = 0;
+            if (!WinHttpReadData(request.Get(), buffer.data() + filled, std::min(available, kReadBufferSize - filled),
+                                 &read)) {
+                failure = GetLastError();
+                failedCall = L"WinHttpReadData";
+                break;
+            }
+            if (read == 0) {
+                ended = true;
+                break;
+            }
+            filled += read;
+        }
+        if (filled > 0) {
+            aSink->Write(buffer.data(), filled);
+            readCount += filled;
+            if (fOnDataReceived) fOnDataReceived(contentLength, readCount, abort);
+        }
+        if (failedCall != nullptr) throw EWinHttpError(failedCall, failure);
     }
     return response;
 }

@@ -14,6 +14,7 @@
 #include "Keltrix.Updater/UpdaterUtils.h"
 #include "Keltrix.Vcl.Utils/FileIOUtils.h"
 #include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TickCount.h"
 #include "platform/WorkerThread.h"
 
 #include <windows.h>
@@ -83,13 +84,22 @@ int Download(const std::wstring& aUrl, const std::wstring& aFile)
 {
     TAcHTTPClient client;
     bool completed = false;
+    const uint32_t started = TickCountMs();
     RunCancellable([&](TWorkerThread& aWork) {
         client.SetOnProgress(ConsoleProgress(client, aWork));
-        completed = client.Download(aUrl, aFile);
+        try {
+            completed = client.Download(aUrl, aFile);
+        } catch (const THTTPClientException&) {
+            throw;
+        } catch (const std::exception& e) {
+            // A line cut mid-body ends here too; the bytes so far stay in the partial file.
+            Print(L"\n" + Utf8ToWide(e.what()));
+        }
         client.SetOnProgress({});
     });
-    Print(completed ? L"\nComplete: " + aFile + L"\n"
-                    : L"\nNot complete: " + aFile + L".parts is kept for the next call\n");
+    const std::wstring elapsed = L" (" + std::to_wstring(TickCountMs() - started) + L" ms)\n";
+    Print(completed ? L"\nComplete: " + aFile + elapsed
+                    : L"\nNot complete: " + aFile + L".parts is kept for the next call" + elapsed);
     return completed ? 0 : 3;
 }
 

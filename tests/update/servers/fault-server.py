@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """An HTTP server that misbehaves on purpose, for what nginx will not do.
 
-    fault-server.py <port> <docroot> <request-log>
+    fault-server.py <port> <docroot> <request-log> [<sent-log>]
 
 The first path segment picks the behaviour, the second the body size in bytes
 (or "file" to serve <docroot>/<rest of the path>); the body is a repeating
@@ -20,7 +20,8 @@ pattern, so every byte's value depends on its offset:
     /zerolength/N/...    HEAD with Content-Length 0
     /stall/N/...         GET sends 1000 bytes, then nothing for 120 s
 
-Each request line and its Range header are appended to <request-log>.
+Each request line and its Range header are appended to <request-log>; the
+method, path and body bytes sent of each answer to <sent-log>.
 """
 import os
 import socket
@@ -79,6 +80,7 @@ class Handler(socketserver.BaseRequestHandler):
         head = data.split(b'\r\n\r\n', 1)[0].decode('latin-1')
         lines = head.split('\r\n')
         method, target, _ = lines[0].split(' ', 2)
+        self.target = target
         headers = {}
         for line in lines[1:]:
             if ':' in line:
@@ -128,7 +130,10 @@ class Handler(socketserver.BaseRequestHandler):
         except StopIteration:
             pass
         except (BrokenPipeError, ConnectionResetError):
-            return
+            pass
+        if self.server.sent_log:
+            with log_lock, open(self.server.sent_log, 'a') as log:
+                log.write('%s %d\n' % (self.target, sent[0]))
 
     def serve(self, mode, method, rng, body):
         size = body.size
@@ -185,9 +190,11 @@ class Server(socketserver.ThreadingTCPServer):
 
 def main():
     port, docroot, request_log = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+    sent_log = sys.argv[4] if len(sys.argv) > 4 else None
     server = Server(('127.0.0.1', port), Handler)
     server.docroot = docroot
     server.request_log = request_log
+    server.sent_log = sent_log
     server.serve_forever()
 
 
