@@ -129,32 +129,45 @@ TEST_F(Download, ResumesRestartsOrKeepsThePartialFile)
     }
 }
 
-TEST_F(Download, ReportsProgressFromTheResumePoint)
+TEST_F(Download, ReportsProgressFromWhereTheBodyStarts)
 {
     NginxFile served("progress.bin", kFileSize);
-    WritePartial(PatternBytes(0, 1000));
-    struct TCall {
-        int64_t start, end, length, read;
+    const struct {
+        const char* name;
+        std::wstring url;
+        int64_t start;  // where the body went into the file
+    } cases[] = {
+        {"ranged answer from the resume point", served.Url(Servers().https), 1000},
+        {"whole body although a range was asked for", Servers().fault + L"/ignoreranges/5000/progress.bin", 0},
     };
-    std::vector<TCall> calls;
-    client.SetOnProgress([&](TWinHttpClient* Sender, int64_t AStartPosition, int64_t AEndPosition,
-                             int64_t AContentLength, int64_t AReadCount, int64_t ATimeStart, int64_t ATime, bool&) {
-        EXPECT_EQ(Sender, &client.HTTPClient());
-        EXPECT_LE(ATimeStart, ATime);
-        calls.push_back({AStartPosition, AEndPosition, AContentLength, AReadCount});
-    });
-    ASSERT_TRUE(client.Download(served.Url(Servers().https), Destination()));
-    ASSERT_GE(calls.size(), 2u);
-    EXPECT_EQ(calls.front().read, 0);
-    EXPECT_EQ(calls.back().read, 4000);
-    for (const TCall& call : calls) {
-        EXPECT_EQ(call.start, 1000);
-        EXPECT_EQ(call.end, 5000);
-        EXPECT_EQ(call.length, 4000);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder caseFolder;
+        const std::wstring destination = caseFolder.File(L"file.bin");
+        WriteBytes(destination + L".parts", PatternBytes(0, 1000));
+        struct TCall {
+            int64_t start, end, length, read;
+        };
+        std::vector<TCall> calls;
+        client.SetOnProgress([&](TWinHttpClient* Sender, int64_t AStartPosition, int64_t AEndPosition,
+                                 int64_t AContentLength, int64_t AReadCount, int64_t ATimeStart, int64_t ATime, bool&) {
+            EXPECT_EQ(Sender, &client.HTTPClient());
+            EXPECT_LE(ATimeStart, ATime);
+            calls.push_back({AStartPosition, AEndPosition, AContentLength, AReadCount});
+        });
+        ASSERT_TRUE(client.Download(c.url, destination));
+        ASSERT_GE(calls.size(), 2u);
+        EXPECT_EQ(calls.front().read, 0);
+        EXPECT_EQ(calls.back().read, 5000 - c.start);
+        for (const TCall& call : calls) {
+            EXPECT_EQ(call.start, c.start);
+            EXPECT_EQ(call.end, 5000);
+            EXPECT_EQ(call.length, 5000 - c.start);
+        }
+        EXPECT_EQ(client.StartPosition(), c.start);
+        EXPECT_EQ(client.EndPosition(), 5000);
+        EXPECT_EQ(client.ContentLength(), 5000);
     }
-    EXPECT_EQ(client.StartPosition(), 1000);
-    EXPECT_EQ(client.EndPosition(), 5000);
-    EXPECT_EQ(client.ContentLength(), 5000);
 }
 
 TEST_F(Download, CancelledFromTheProgressHandlerKeepsTheBytesAndTheNextCallResumes)
