@@ -24,7 +24,3 @@ public:
 private:
     TSharedFile fFile;
 };
-
-// The first byte offset of a "Content-Range: bytes first-last/total" value; -1 when
-// the value has another form.
-int64_t ContentRangeStart(const std::wstring& aValue);
