@@ -207,8 +207,8 @@ TEST_F(CheckUpdate, AnEmptyUpdatesFolderIsRefusedAtCreation)
 struct TFailureCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> served;
-    enum { None, ManifestFolderInTheWay, ManifestHeldOpen, ServerUnreachable } local;
-    enum { HttpClient, Download, Conversion } kind;
+    enum { None, ManifestFolderInTheWay, ManifestHeldOpen, StatusFileHeldOpen, ServerUnreachable } local;
+    enum { HttpClient, Download, Conversion, Platform } kind;
     std::wstring message;  // empty: not compared (the system's text)
     int code;
     std::vector<std::wstring> logAfterStart;  // "*" at the end: a prefix
@@ -241,6 +241,8 @@ TEST_F(CheckUpdate, EachFailureReachesTheCallerAndTheLogAsDocumented)
         {"old manifest cannot be deleted", {{kRoot + "verinfo/verinfo.ini", Manifest("1.26", "1")}},
          TFailureCase::ManifestHeldOpen, TFailureCase::HttpClient, L"*", 3,
          {L"Error: *", L"Error: Raise errors on checking updates"}},
+        {"old status file cannot be deleted: the platform's error, unlogged", {}, TFailureCase::StatusFileHeldOpen,
+         TFailureCase::Platform, L"*", 0, {}},
         {"server unreachable", {}, TFailureCase::ServerUnreachable, TFailureCase::HttpClient, L"*", 3,
          {L"Error: *", L"Error: Raise errors on checking updates"}},
         {"manifest empty: not complete", {{kRoot + "verinfo/verinfo.ini", ""}}, TFailureCase::None,
@@ -260,10 +262,13 @@ TEST_F(CheckUpdate, EachFailureReachesTheCallerAndTheLogAsDocumented)
         };
         TKernelHandle heldOpen;
         if (c.local == TFailureCase::ManifestFolderInTheWay) std::filesystem::create_directory(folder.Root() / "verinfo.ini");
-        if (c.local == TFailureCase::ManifestHeldOpen) {
-            WriteBytes(folder.File(L"verinfo.ini"), Manifest("1.20", "1"));
-            heldOpen.Reset(CreateFileW(folder.File(L"verinfo.ini").c_str(), GENERIC_READ,
-                                       FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
+        if (c.local == TFailureCase::ManifestHeldOpen || c.local == TFailureCase::StatusFileHeldOpen) {
+            // Open without sharing deletion: the file cannot be deleted while it is held.
+            const std::wstring held =
+                folder.File(c.local == TFailureCase::ManifestHeldOpen ? L"verinfo.ini" : L"servinfo.ini");
+            WriteBytes(held, Manifest("1.20", "1"));
+            heldOpen.Reset(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                       OPEN_EXISTING, 0, nullptr));
         }
         // Port 1 on loopback: nothing listens there.
         key.SetText(UpdateServer::kAddressValueName,
@@ -285,6 +290,10 @@ TEST_F(CheckUpdate, EachFailureReachesTheCallerAndTheLogAsDocumented)
             code = static_cast<int>(e.ErrorCode());
         } catch (const EConvertError& e) {
             EXPECT_EQ(c.kind, TFailureCase::Conversion) << e.what();
+            code = 0;
+            message = L"-";
+        } catch (const std::exception& e) {
+            EXPECT_EQ(c.kind, TFailureCase::Platform) << e.what();
             code = 0;
             message = L"-";
         }
