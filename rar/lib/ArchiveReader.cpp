@@ -243,7 +243,8 @@ void ArchiveReader::extract(const ArchiveEntry& e, DataSink& sink) {
         std::vector<ArchiveEntry> skipped;
         skipped.swap(skippedSolid_);
         DiscardingSink nothing;
-        for (const auto& earlier : skipped) decode(earlier, nothing);
+        for (const auto& earlier : skipped)
+            if (earlier.dataOffset < e.dataOffset) decode(earlier, nothing);
     } else {
         skippedSolid_.clear();
     }
