@@ -11,7 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "ArchiveReader.h"
+#include "ByteSource.h"
 #include "Crc32.h"
+#include "DataSink.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MiniJson.h"
 #include "support/PpmdEncoder.h"
@@ -143,6 +146,69 @@ TEST(PpmdOfficialDecoder, ExtractsOurStreamsThroughModelRestarts) {
         ASSERT_EQ(result["entries"].array.size(), 1u);
         EXPECT_EQ(result["entries"].array[0]["sha256"].string, rartest::sha256Hex(c.data));
     }
+#endif
+}
+
+// A block's header sets the escape byte; the next block, going on with the same model, has a
+// header without one: the escape byte stays (it does not fall back to the default), in the
+// official decoder and in ours.
+TEST(PpmdOfficialDecoder, LaterBlockHeadersKeepTheEscapeByte) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
+#else
+    if (!fs::exists(fs::path(PROJECT_SOURCE_DIR) / "tests/node/node_modules/node-unrar-js"))
+        GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    const std::uint8_t chosen = 0x2A;
+    auto avoid = [&](Bytes d) {
+        for (auto& b : d)
+            if (b == kEscape || b == chosen) b = 'x';
+        return d;
+    };
+    // Block one sets the escape byte and ends with escape + 0; block two goes on with the model,
+    // copies with escape + 5 (the last byte again, length + 4 times), and ends the data.
+    Bytes first = avoid(noise(3000, 7)), second = avoid(letterText(5000, 8)), third = avoid(letterText(2000, 9));
+    const std::uint8_t repeatCommand = 5, repeatLength = 10;
+    Bytes whole = first;
+    whole.insert(whole.end(), second.begin(), second.end());
+    whole.insert(whole.end(), repeatLength + 4u, second.back());
+    whole.insert(whole.end(), third.begin(), third.end());
+    test_support::ScratchFolder scratch;
+    std::vector<int> accepted;
+    for (std::uint8_t secondEscape : {chosen, kEscape}) {
+        Bytes packed;
+        rartest::PpmdEncoder enc(packed);
+        enc.startNewModel(2, 8, chosen);
+        enc.encode(first);
+        enc.encode(chosen);
+        enc.encode(0);
+        enc.finishBlock();
+        enc.startSameModel();
+        enc.encode(second);
+        for (std::uint8_t b : {secondEscape, repeatCommand, repeatLength}) enc.encode(b);
+        enc.encode(third);
+        enc.encode(secondEscape);
+        enc.encode(kEndOfData);
+        enc.finishBlock();
+        fs::path path = scratch.Root() / ("escape" + std::to_string(secondEscape) + ".rar");
+        rartest::writeFileBytes(path, compressedArchive("two-blocks.bin", packed, whole));
+        rartest::Json result = officialDecoding(path);
+        if (result.isNull()) GTEST_SKIP() << "node did not run";
+        if (result["error"].isNull() && result["entries"].array.size() == 1 &&
+            result["entries"].array[0]["sha256"].string == rartest::sha256Hex(whole))
+            accepted.push_back(secondEscape);
+
+        if (secondEscape == chosen) {   // ours, through the reader and the format's decoder
+            Bytes archive = rartest::readFileBytes(path);
+            rar::MemorySource source(archive);
+            rar::ArchiveReader reader(source, "");
+            rar::ArchiveEntry entry;
+            ASSERT_TRUE(reader.nextEntry(entry));
+            rar::VectorSink sink;
+            reader.extract(entry, sink);
+            EXPECT_TRUE(sink.bytes == whole);
+        }
+    }
+    EXPECT_EQ(accepted, std::vector<int>{chosen});
 #endif
 }
 
