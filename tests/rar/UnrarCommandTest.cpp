@@ -88,6 +88,29 @@ TEST_F(UnrarCommand, SingleNameMaskFindsTheFileInEveryFolder) {
     EXPECT_EQ(rartest::readFileBytes(dest() / "bin" / "Harvex.exe"), rartest::bytesOf("MZ nested"));
 }
 
+// Without -r, as users type it: `unrar x archive.rar dest\` extracts the whole archive with
+// its folders, and a wildcard mask reaches into folders; a plain name stays at the top.
+TEST_F(UnrarCommand, WithoutRecursionWildcardsStillReachIntoFolders) {
+    auto archive = writeArchive(kProduct);
+    struct Case { const char* what; std::vector<std::string> masks; std::vector<std::string> files; int code; };
+    const std::vector<Case> cases = {
+        {"no mask", {}, {"Data/Папка/Файл.txt", "Harvex.exe", "bin/Harvex.exe", "readme.txt"}, rar::kExitSuccess},
+        {"*.txt", {"*.txt"}, {"Data/Папка/Файл.txt", "readme.txt"}, rar::kExitSuccess},
+        {"plain name", {"Harvex.exe"}, {"Harvex.exe"}, rar::kExitSuccess},
+        {"plain name of a nested file", {"Файл.txt"}, {}, rar::kExitNoFiles},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dest());
+        std::vector<std::string> args = {"x", "-p" + rartest::kPayloadPassword, utf8(archive)};
+        args.insert(args.end(), c.masks.begin(), c.masks.end());
+        args.push_back(utf8(dest()) + "/");
+        RunResult r = unrar(args);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out.find("All OK") != std::string::npos, c.code == rar::kExitSuccess) << c.what;
+        EXPECT_EQ(rartest::listFiles(dest()), c.files) << c.what;
+    }
+}
+
 TEST_F(UnrarCommand, OverwritesExistingFilesOnlyWithOPlus) {
     auto archive = writeArchive({{"Harvex.exe", rartest::bytesOf("new"), false}});
     rartest::writeFileBytes(dest() / "Harvex.exe", rartest::bytesOf("old content"));
