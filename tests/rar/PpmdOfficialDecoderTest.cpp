@@ -64,6 +64,10 @@ Bytes compressedArchive(const std::string& name, const Bytes& packed, const Byte
     return archive;
 }
 
+bool officialDecoderInstalled() {
+    return fs::exists(fs::path(PROJECT_SOURCE_DIR) / "tests/node/node_modules/node-unrar-js");
+}
+
 // The official decoder's view of an archive, or a null Json when it cannot run here.
 rartest::Json officialDecoding(const fs::path& archive) {
     const std::string helper = std::string(PROJECT_SOURCE_DIR) + "/tests/node/decode-archive.js";
@@ -118,8 +122,7 @@ TEST(PpmdOfficialDecoder, ExtractsOurStreamsThroughModelRestarts) {
 #ifdef _WIN32
     GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
 #else
-    if (!fs::exists(fs::path(PROJECT_SOURCE_DIR) / "tests/node/node_modules/node-unrar-js"))
-        GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    if (!officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
     const struct {
         const char* name;
         Bytes data;
@@ -156,8 +159,7 @@ TEST(PpmdOfficialDecoder, LaterBlockHeadersKeepTheEscapeByte) {
 #ifdef _WIN32
     GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
 #else
-    if (!fs::exists(fs::path(PROJECT_SOURCE_DIR) / "tests/node/node_modules/node-unrar-js"))
-        GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    if (!officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
     const std::uint8_t chosen = 0x2A;
     auto avoid = [&](Bytes d) {
         for (auto& b : d)
