@@ -44,7 +44,15 @@ void Unpack29::unpack(PackedInput& in, DataSink& out, std::uint64_t unpackedSize
         if (!(ppmBlock_ ? decodePpm() : decodeLz())) break;
         if (bits_.overrun()) throwDamaged("the data ends too early");
     }
-    if (window_.entryComplete()) readEndMarker();
+    if (window_.entryComplete()) {
+        try {
+            readEndMarker();
+        } catch (const RarError&) {
+            // The entry itself is complete (its CRC decides); whatever followed it was
+            // not a marker, so the next entry of a solid archive must bring tables.
+            needTables_ = true;
+        }
+    }
     flushOutput();
     if (!window_.entryComplete()) throwDamaged("the data ends before the entry's size");
 }
