@@ -9,6 +9,7 @@
 #include "RarError.h"
 #include "unpack/SlidingWindow.h"
 #include "support/PackedStream.h"
+#include "support/PpmdEncoder.h"
 #include "unpack/Unpacker.h"
 
 namespace {
@@ -79,6 +80,33 @@ Bytes withFilterRecord(const std::function<void(BitWriter&)>& record) {
 
 TEST(CompressedData, SmallHandMadeStreamDecodes) {
     EXPECT_EQ(decode(validStream(), 3), (Bytes{'A', 'A', 'A'}));
+}
+
+// A PPM block with every escape command, then a switch to an LZ block within the entry.
+TEST(CompressedData, PpmBlockCommandsAndTheSwitchToLz) {
+    Bytes packed;
+    rartest::PpmdEncoder ppm(packed);
+    ppm.startNewModel(1, 6);  // escape byte 2
+    const std::uint8_t esc = 2;
+    ppm.encode({'a', 'b'});
+    ppm.encode({esc, 4, 0, 0, 0, 0});  // match: distance 0+2, length 0+32
+    ppm.encode('x');
+    ppm.encode({esc, 5, 3});           // repeat the last byte 3+4 times
+    ppm.encode({esc, 1});              // the escape byte itself
+    ppm.encode({esc, 0});              // end of the PPM block: tables follow
+    ppm.finishBlock();
+    BitWriter lz;
+    writeTables(lz, {256});
+    lz.bits(0, 1).bits(1, 1).bits(0, 1).bits(0, 1);  // 'A', end of the entry
+    Bytes tail = lz.done();
+    packed.insert(packed.end(), tail.begin(), tail.end());
+
+    Bytes expected;
+    for (int i = 0; i < 17; ++i) expected.insert(expected.end(), {'a', 'b'});
+    expected.insert(expected.end(), 8, 'x');
+    expected.push_back(esc);
+    expected.push_back('A');
+    EXPECT_EQ(decode(packed, expected.size()), expected);
 }
 
 TEST(CompressedData, DamagedAndHostileStreamsEndInClearErrors) {
