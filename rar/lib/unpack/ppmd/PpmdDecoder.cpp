@@ -126,6 +126,9 @@ int ModelH::decodeSymbol() {
         const unsigned numMasked = model_.current()->numStats;
         if (!model_.escapeToSuffix(numMasked)) return fail();
         c = model_.current();
+        // A shorter context holds every symbol of a longer one; a model where it does not is not
+        // one the archiver built, and the escape estimate below would index out of its table.
+        if (c->numStats < numMasked) return fail();
         SymbolState* s = model_.statsOf(c);
         std::uint32_t high = 0;
         unsigned n = 0;
