@@ -178,9 +178,6 @@ Bytes audioStream(std::uint64_t& size) {
 }
 
 TEST(Unpack20OfficialDecoder, ExtractsOurRandomStreamsAsWeDo) {
-#ifdef _WIN32
-    GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
-#else
     if (!rartest::officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
     test_support::ScratchFolder scratch;
     const struct {
@@ -193,6 +190,9 @@ TEST(Unpack20OfficialDecoder, ExtractsOurRandomStreamsAsWeDo) {
         Bytes packed = c.stream(size);
         Bytes ours = ourDecoding(packed, size);
         ASSERT_EQ(ours.size(), size);
+#ifdef _WIN32
+        GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
+#endif
         fs::path path = scratch.Root() / (std::string(c.name) + ".rar");
         rartest::writeFileBytes(path, rartest::compressedArchive(c.name, packed, ours, 20, 0x33));
         rartest::Json result = rartest::officialDecoding(path);
@@ -201,7 +201,6 @@ TEST(Unpack20OfficialDecoder, ExtractsOurRandomStreamsAsWeDo) {
         ASSERT_EQ(result["entries"].array.size(), 1u);
         EXPECT_EQ(result["entries"].array[0]["sha256"].string, rartest::sha256Hex(ours));
     }
-#endif
 }
 
 }  // namespace
