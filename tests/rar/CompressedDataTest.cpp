@@ -1,4 +1,4 @@
-// The format-2.9 decoder on hand-made streams: a small valid one, and damaged or hostile
+// The format-2.9 decoder and its filters on hand-made data: a small valid one, and damaged or hostile
 // ones that must end in a clear RarError (never a crash, a hang or a write outside
 // the buffers; the native build runs this under AddressSanitizer and UBSan).
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include "DataSink.h"
 #include "RarError.h"
 #include "unpack/SlidingWindow.h"
+#include "unpack/StandardFilters.h"
 #include "support/PackedStream.h"
 #include "support/PpmdEncoder.h"
 #include "unpack/Unpacker.h"
@@ -209,6 +210,97 @@ TEST(CompressedData, DamagedAndHostileStreamsEndInClearErrors) {
         } catch (const rar::RarError& e) {
             EXPECT_EQ(e.kind(), c.kind) << c.what << ": " << e.what();
             EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.what << ": " << e.what();
+        }
+    }
+}
+
+Bytes filtered(rar::FilterKind kind, const Bytes& in, std::uint64_t fileOffset, std::uint32_t r0 = 0,
+               std::uint32_t r1 = 0) {
+    rar::FilterParameters p;
+    p.registers[0] = r0;
+    p.registers[1] = r1;
+    p.fileOffset = fileOffset;
+    Bytes out(in.size());
+    rar::runStandardFilter(kind, p, in.data(), in.size(), out.data());
+    return out;
+}
+
+TEST(StandardFilters, X86CallTargetsBecomeRelativeAgain) {
+    using rar::FilterKind;
+    struct Case { const char* what; FilterKind kind; Bytes in; std::uint64_t offset; Bytes out; };
+    const std::vector<Case> cases = {
+        {"absolute target below 16 MiB", FilterKind::X86Calls, {0xE8, 0x05, 0x01, 0, 0, 0x90}, 0,
+         {0xE8, 0x04, 0x01, 0, 0, 0x90}},
+        {"position within the file counts", FilterKind::X86Calls, {0x90, 0xE8, 0x00, 0x10, 0, 0}, 0x1000,
+         {0x90, 0xE8, 0xFE, 0xFF, 0xFF, 0xFF}},
+        {"negative target reaching the file start", FilterKind::X86Calls, {0xE8, 0xFF, 0xFF, 0xFF, 0xFF}, 0,
+         {0xE8, 0xFF, 0xFF, 0xFF, 0x00}},
+        {"target beyond 16 MiB stays", FilterKind::X86Calls, {0xE8, 0, 0, 0, 0x01}, 0, {0xE8, 0, 0, 0, 0x01}},
+        {"jumps stay for the calls-only filter", FilterKind::X86Calls, {0xE9, 0x05, 0, 0, 0}, 0, {0xE9, 0x05, 0, 0, 0}},
+        {"jumps change for the other one", FilterKind::X86CallsAndJumps, {0xE9, 0x05, 0, 0, 0}, 0,
+         {0xE9, 0x04, 0, 0, 0}},
+        {"the four target bytes are not searched again", FilterKind::X86Calls,
+         {0xE8, 0xE8, 0, 0, 0, 0xE8, 0x09, 0, 0, 0}, 0, {0xE8, 0xE7, 0, 0, 0, 0xE8, 0x03, 0, 0, 0}},
+        {"a call cut by the block's end stays", FilterKind::X86Calls, {0x90, 0x90, 0xE8, 0x05, 0x01}, 0,
+         {0x90, 0x90, 0xE8, 0x05, 0x01}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(filtered(c.kind, c.in, c.offset), c.out) << c.what;
+}
+
+TEST(StandardFilters, ItaniumBranchTargetsBecomeRelativeAgain) {
+    // One bundle of template 0x10 (a branch in slot 2): opcode 5 in bits 124..127, the
+    // 20-bit target in bits 100..119. Bundle number 2 (file offset 0x20).
+    auto setBits = [](Bytes& b, unsigned pos, unsigned count, std::uint32_t value) {
+        for (unsigned i = 0; i < count; ++i) {
+            unsigned bit = pos + i;
+            b[bit / 8] = std::uint8_t((b[bit / 8] & ~(1u << (bit % 8))) | (((value >> i) & 1u) << (bit % 8)));
+        }
+    };
+    Bytes in(32, 0);
+    in[0] = 0x10;
+    setBits(in, 124, 4, 5);
+    setBits(in, 100, 20, 0x12345);
+    Bytes out = in;
+    setBits(out, 100, 20, 0x12343);
+    EXPECT_EQ(filtered(rar::FilterKind::Itanium, in, 0x20), out);
+    Bytes noBranch = in;
+    setBits(noBranch, 124, 4, 4);
+    EXPECT_EQ(filtered(rar::FilterKind::Itanium, noBranch, 0x20), noBranch);
+}
+
+TEST(StandardFilters, DeltaUndoesPerChannelDifferences) {
+    // Two channels, bytes interleaved: each channel's values were stored as differences.
+    const Bytes original = {10, 100, 13, 90, 11, 95};
+    Bytes coded;  // channel 0 first, then channel 1, each as previous - current
+    for (int c = 0; c < 2; ++c) {
+        std::uint8_t prev = 0;
+        for (std::size_t i = std::size_t(c); i < original.size(); i += 2) {
+            coded.push_back(std::uint8_t(prev - original[i]));
+            prev = original[i];
+        }
+    }
+    EXPECT_EQ(filtered(rar::FilterKind::Delta, coded, 0, 2), original);
+}
+
+TEST(StandardFilters, ParametersTheFiltersCannotWorkWithAreRefused) {
+    using rar::FilterKind;
+    struct Case { const char* what; FilterKind kind; std::size_t size; std::uint32_t r0, r1; };
+    const std::vector<Case> cases = {
+        {"delta without channels", FilterKind::Delta, 16, 0, 0},
+        {"audio with too many channels", FilterKind::Audio, 16, 5000, 0},
+        {"image narrower than a pixel", FilterKind::Rgb, 30, 2, 0},
+        {"image wider than the block", FilterKind::Rgb, 30, 31, 0},
+        {"image with a colour position past blue", FilterKind::Rgb, 30, 6, 3},
+        {"delta block past its limit", FilterKind::Delta, rar::kSplitFilterBlockLimit + 1, 1, 0},
+        {"x86 block past its limit", FilterKind::X86Calls, rar::kFilterBlockLimit + 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Bytes in(c.size, 7);
+        try {
+            filtered(c.kind, in, 0, c.r0, c.r1);
+            ADD_FAILURE() << c.what << ": accepted";
+        } catch (const rar::RarError& e) {
+            EXPECT_EQ(e.kind(), rar::ErrorKind::Damaged) << c.what;
         }
     }
 }
