@@ -101,6 +101,12 @@ public:
         w_.repeat(0, 8, 8);  // the decoder may look a little past the end
         return w_.done();
     }
+    // The data of one entry of a solid archive; the next entry goes on with the state.
+    Bytes takeEntry() {
+        Bytes entry = done();
+        w_ = BitWriter();
+        return entry;
+    }
 
 private:
     void preCode() { w_.repeat(5, 4, 19); }  // pre-code symbol s is the 5-bit number s
@@ -200,6 +206,76 @@ TEST(Unpack20OfficialDecoder, ExtractsOurRandomStreamsAsWeDo) {
         ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
         ASSERT_EQ(result["entries"].array.size(), 1u);
         EXPECT_EQ(result["entries"].array[0]["sha256"].string, rartest::sha256Hex(ours));
+    }
+}
+
+// Two entries of a solid archive: the first ends with new tables after its last byte,
+// the second has none of its own and goes on with the first one's window, recent
+// distances, codes, channel and prediction state.
+struct SolidPair {
+    Bytes first, second;
+    std::uint64_t firstSize = 0, secondSize = 0;
+};
+
+SolidPair lzSolidPair() {
+    StreamWriter s(13);
+    SolidPair p;
+    s.lzTables(9, false);
+    while (s.size() < 50000) s.literal(), s.match();
+    s.endLzBlock();
+    s.lzTables(10, true);
+    p.firstSize = s.size();
+    p.first = s.takeEntry();
+    while (s.size() < p.firstSize + 40000) s.match(), s.literal();
+    p.secondSize = s.size() - p.firstSize;
+    p.second = s.takeEntry();
+    return p;
+}
+
+SolidPair audioSolidPair() {
+    StreamWriter s(14);
+    SolidPair p;
+    s.audioTables(3, false);
+    for (int i = 0; i < 5000; ++i) s.audioByte();
+    s.endAudioBlock();
+    s.audioTables(2, true);
+    p.firstSize = s.size();
+    p.first = s.takeEntry();
+    for (int i = 0; i < 3001; ++i) s.audioByte();
+    p.secondSize = s.size() - p.firstSize;
+    p.second = s.takeEntry();
+    return p;
+}
+
+TEST(Unpack20OfficialDecoder, SolidEntriesGoOnWithTheTablesSetAfterThePreviousEntry) {
+    if (!rartest::officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    test_support::ScratchFolder scratch;
+    const struct {
+        const char* name;
+        SolidPair (*pair)();
+    } cases[] = {{"lz", lzSolidPair}, {"audio", audioSolidPair}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SolidPair p = c.pair();
+        auto unpacker = rar::makeUnpacker(20, 0x100000);
+        rartest::MemoryInput in1(p.first), in2(p.second);
+        rar::VectorSink out1, out2;
+        unpacker->unpack(in1, out1, p.firstSize, false);
+        unpacker->unpack(in2, out2, p.secondSize, true);
+        ASSERT_EQ(out2.bytes.size(), p.secondSize);
+#ifdef _WIN32
+        GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
+#endif
+        fs::path path = scratch.Root() / (std::string(c.name) + "-solid.rar");
+        rartest::writeFileBytes(path, rartest::compressedArchive({{"first.bin", p.first, out1.bytes},
+                                                                  {"second.bin", p.second, out2.bytes}},
+                                                                 20, 0x33, true));
+        rartest::Json result = rartest::officialDecoding(path);
+        if (result.isNull()) GTEST_SKIP() << "node did not run";
+        ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
+        ASSERT_EQ(result["entries"].array.size(), 2u);
+        EXPECT_EQ(result["entries"].array[0]["sha256"].string, rartest::sha256Hex(out1.bytes));
+        EXPECT_EQ(result["entries"].array[1]["sha256"].string, rartest::sha256Hex(out2.bytes));
     }
 }
 

@@ -18,6 +18,15 @@ std::vector<std::uint8_t> compressedArchive(const std::string& name, const std::
                                             const std::vector<std::uint8_t>& original, int unpackVersion,
                                             int method);
 
+struct CompressedEntry {
+    std::string name;
+    std::vector<std::uint8_t> packed, original;
+};
+// The same with several entries; `solid` marks the archive and every entry after the
+// first as solid (each goes on with the decoder state of the one before).
+std::vector<std::uint8_t> compressedArchive(const std::vector<CompressedEntry>& entries, int unpackVersion,
+                                            int method, bool solid);
+
 bool officialDecoderInstalled();
 // The official decoder's view of an archive ({"entries":[{"name","size","sha256"}],"error"}),
 // or a null Json when Node.js could not run it.
