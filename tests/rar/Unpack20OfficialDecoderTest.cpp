@@ -1,7 +1,8 @@
 // Long random 2.0 streams (every kind of match, distances up to the 1 MiB window, table
 // changes with and without the old lengths, multimedia blocks with three channels long
-// enough for the prediction weights to adapt many times) put into archives that the
-// official decoder (node-unrar-js) extracts: its output must be ours. The shared fixtures
+// enough for the prediction weights to adapt many times; the same data marked as unpack
+// version 26) put into archives that the official decoder (node-unrar-js) extracts: its
+// output must be ours. The shared fixtures
 // hold few such streams, and none runs in a clean clone.
 #include <gtest/gtest.h>
 
@@ -142,8 +143,8 @@ private:
     unsigned next_ = 0;
 };
 
-Bytes ourDecoding(const Bytes& packed, std::uint64_t size) {
-    auto unpacker = rar::makeUnpacker(20, 0x100000);
+Bytes ourDecoding(const Bytes& packed, std::uint64_t size, int version) {
+    auto unpacker = rar::makeUnpacker(version, 0x100000);
     rartest::MemoryInput in(packed);
     rar::VectorSink out;
     unpacker->unpack(in, out, size, false);
@@ -189,18 +190,19 @@ TEST(Unpack20OfficialDecoder, ExtractsOurRandomStreamsAsWeDo) {
     const struct {
         const char* name;
         Bytes (*stream)(std::uint64_t&);
-    } cases[] = {{"lz.bin", lzStream}, {"audio.wav", audioStream}};
+        int version;
+    } cases[] = {{"lz.bin", lzStream, 20}, {"audio.wav", audioStream, 20}, {"lz-version26.bin", lzStream, 26}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::uint64_t size = 0;
         Bytes packed = c.stream(size);
-        Bytes ours = ourDecoding(packed, size);
+        Bytes ours = ourDecoding(packed, size, c.version);
         ASSERT_EQ(ours.size(), size);
 #ifdef _WIN32
         GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
 #endif
         fs::path path = scratch.Root() / (std::string(c.name) + ".rar");
-        rartest::writeFileBytes(path, rartest::compressedArchive(c.name, packed, ours, 20, 0x33));
+        rartest::writeFileBytes(path, rartest::compressedArchive(c.name, packed, ours, c.version, 0x33));
         rartest::Json result = rartest::officialDecoding(path);
         if (result.isNull()) GTEST_SKIP() << "node did not run";
         ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
