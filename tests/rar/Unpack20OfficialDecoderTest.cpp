@@ -1,5 +1,5 @@
 // Long random 2.0 streams (every kind of match, distances up to the 1 MiB window, table
-// changes with and without the old lengths, multimedia blocks with three channels long
+// changes with and without the old lengths, multimedia blocks of two to four channels long
 // enough for the prediction weights to adapt many times; the same data marked as unpack
 // version 26) put into archives that the official decoder (node-unrar-js) extracts: its
 // output must be ours. The shared fixtures
