@@ -45,9 +45,11 @@ TIniText TIniText::Parse(std::string_view aBytes)
         const std::wstring_view line = Trim(std::wstring_view(text).substr(start, end - start));
         start = end + 1;
 
-        if (!line.empty() && line.front() == L'[') {
-            const size_t close = line.find(L']');
-            const std::wstring_view name = Trim(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
+        // A header without its closing bracket opens no section; the line is then
+        // an ordinary line of the current section, as the platform reads it.
+        const size_t close = line.empty() || line.front() != L'[' ? line.npos : line.rfind(L']');
+        if (close != line.npos) {
+            const std::wstring_view name = Trim(line.substr(1, close - 1));
             ini.fSections.push_back(Section{std::wstring(name), {}});
             current = &ini.fSections.back();
             continue;
