@@ -2,6 +2,7 @@
 
 #include "engine/Cp1251.h"
 #include "engine/FileBytes.h"
+#include "engine/TextCase.h"
 
 
 namespace {
@@ -13,23 +14,6 @@ std::wstring_view Trim(std::wstring_view aText)
     while (!aText.empty() && isBlank(aText.front())) aText.remove_prefix(1);
     while (!aText.empty() && isBlank(aText.back())) aText.remove_suffix(1);
     return aText;
-}
-
-// Letter case folding for the names this system uses: Latin and Cyrillic.
-wchar_t FoldCase(wchar_t c)
-{
-    if (c >= L'A' && c <= L'Z') return c + (L'a' - L'A');
-    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;  // А-Я
-    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;  // Ѐ-Џ, Ё among them
-    return c;
-}
-
-bool SameName(std::wstring_view a, std::wstring_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
 }
 }
 
@@ -74,9 +58,9 @@ TIniText TIniText::Load(const std::wstring& aFilePath)
 std::optional<std::wstring> TIniText::Value(std::wstring_view aSection, std::wstring_view aKey) const
 {
     for (const Section& section : fSections) {
-        if (!SameName(section.name, aSection)) continue;
+        if (!EqualIgnoringCase(section.name, aSection)) continue;
         for (const Entry& entry : section.entries)
-            if (SameName(entry.key, aKey)) return entry.value;
+            if (EqualIgnoringCase(entry.key, aKey)) return entry.value;
         return std::nullopt;  // only the first section of a name counts
     }
     return std::nullopt;

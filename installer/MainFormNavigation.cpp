@@ -1,14 +1,12 @@
 // The page state, Next and Back.
 #include "installer/ControlText.h"
 #include "installer/MainForm.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
+#include "engine/ProductFacts.h"
 #include "installer/StepIcons.h"
 #include "installer/WizardTexts.h"
 
 namespace {
-
-// Programs that hold the product's files open; the installation waits until none runs.
-const wchar_t* const BlockingPrograms[] = {L"Harvex.exe", L"PELMORA.exe", L"Lumvo.exe"};
 
 // Marks a staging as waiting for its trial extraction for one scope.
 class TStagingScope {
@@ -107,7 +105,7 @@ void TfrmMain::btn_NextClick()
 
     if (caption == WizardTexts::Close) {
         AbortRequested = true;
-        if (IsChecked(fControls.chk1)) fEngine.LaunchInstalledProgram(InstallFolder() + L"Harvex\\Harvex.exe");
+        if (IsChecked(fControls.chk1)) fEngine.LaunchInstalledProgram(InstallFolder() + Product::FolderName + Product::ExeName);
         Close();
         return;
     }
@@ -121,7 +119,7 @@ void TfrmMain::btn_NextClick()
     }
     if (fStagePending) return;  // a staging further up the stack still waits
 
-    for (const wchar_t* program : BlockingPrograms) {
+    for (const wchar_t* program : Product::SiblingPrograms) {
         if (fEngine.IsProgramRunning(program)) {
             fDialogs.ShowMessage(fWindow.Get(), WizardTexts::ProgramRunning);
             return;

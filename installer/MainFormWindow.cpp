@@ -7,7 +7,7 @@
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 
 #include <exception>
 

@@ -1,5 +1,5 @@
 // The wait window closes itself after its three seconds, on every show.
-#include "installer/MessagePump.h"
+#include "platform/MessagePump.h"
 #include "installer/WaitForm.h"
 #include "installer/WizardTexts.h"
 

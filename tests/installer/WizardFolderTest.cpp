@@ -2,7 +2,7 @@
 // leaves it and picks a folder.
 #include "WizardTestSupport.h"
 
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace {
 

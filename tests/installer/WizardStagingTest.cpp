@@ -3,7 +3,7 @@
 #include "WizardTestSupport.h"
 
 #include "installer/ControlIds.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace {
 

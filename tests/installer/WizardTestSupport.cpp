@@ -2,7 +2,7 @@
 
 #include "installer/ControlText.h"
 #include "installer/DriveProbe.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 
 #include <cwctype>
 #include <filesystem>

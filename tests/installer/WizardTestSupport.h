@@ -3,8 +3,8 @@
 // installs nothing but records what the wizard asked of it, the product's
 // registry key, a scratch folder, and a fixture that opens the real window.
 #include "WinTestSupport.h"
-#include "installer/DialogSeam.h"
-#include "installer/EngineSeam.h"
+#include "installer/Dialogs.h"
+#include "engine/InstallEngine.h"
 #include "installer/MainForm.h"
 
 #include <gtest/gtest.h>

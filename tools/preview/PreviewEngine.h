@@ -1,5 +1,5 @@
 #pragma once
-#include "installer/EngineSeam.h"
+#include "engine/InstallEngine.h"
 
 // An engine that installs nothing: it lets the wizard run through all its pages
 // (offered version 5.10.158, a short simulated staging and installation) until

@@ -1,4 +1,4 @@
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 
 char32_t NextCodePoint(std::wstring_view aText, size_t& aPos)
 {

@@ -3,7 +3,10 @@
 
 class TVersion;
 
-// What the installation engine may see and do of the wizard while it works.
+// The engine interface: what the installation engine may see and do of the
+// wizard while it works, and the engine's operations as the wizard calls them.
+
+// The wizard as the engine sees it.
 class TWizardForEngine {
 public:
     virtual ~TWizardForEngine() = default;
@@ -22,6 +25,12 @@ public:
     virtual void ShowFinishPage() = 0;
     // The run's version record: offered version from the payload, installed one from the registry.
     virtual TVersion& Versions() = 0;
+    // The modal wait window, shown while a started program comes up; returns
+    // once it has closed itself, three seconds after the show.
+    virtual void ShowWaitWindow() = 0;
+    // The installation did not complete: tells the user aDetails in a message
+    // box, then shows the Finish page saying so, with only "Закрыть" enabled.
+    virtual void ShowInstallationFailed(const std::wstring& aDetails) = 0;
 };
 
 // The installation engine's operations, as the wizard calls them.

@@ -1,5 +1,5 @@
 #pragma once
-#include "installer/Win32Handles.h"
+#include "platform/OwnedHandle.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "installer/MessagePump.h"
+#include "platform/MessagePump.h"
 
 void PumpPendingMessages()
 {
@@ -21,5 +21,17 @@ void PumpMessagesFor(DWORD aMilliseconds)
         const ULONGLONG now = GetTickCount64();
         if (now >= end) return;
         MsgWaitForMultipleObjects(0, nullptr, FALSE, static_cast<DWORD>(end - now), QS_ALLINPUT);
+    }
+}
+
+bool WaitPumpingMessages(HANDLE aHandle, const std::atomic<bool>& aStop)
+{
+    for (;;) {
+        PumpPendingMessages();
+        if (aStop) return false;
+        // The time-out only guards against a stop set without a message.
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &aHandle, 500, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken == WAIT_OBJECT_0) return true;
+        if (woken == WAIT_FAILED) return false;
     }
 }

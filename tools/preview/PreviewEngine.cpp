@@ -1,8 +1,8 @@
-#include "installer/PreviewEngine.h"
+#include "tools/preview/PreviewEngine.h"
 
 #include "installer/FolderRules.h"
-#include "installer/MessagePump.h"
-#include "installer/ProcessState.h"
+#include "platform/MessagePump.h"
+#include "engine/ProcessState.h"
 
 #include <filesystem>
 #include <fstream>

@@ -2,9 +2,9 @@
 // without installing: wizard_preview.exe <page 0..4>. The pages are reached
 // through the real Next button with the preview engine behind it.
 #include "installer/ControlText.h"
-#include "installer/DialogSeam.h"
+#include "installer/Dialogs.h"
 #include "installer/MainForm.h"
-#include "installer/PreviewEngine.h"
+#include "tools/preview/PreviewEngine.h"
 
 #include <commctrl.h>
 #include <objbase.h>

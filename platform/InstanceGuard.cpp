@@ -1,4 +1,4 @@
-#include "installer/InstanceGuard.h"
+#include "platform/InstanceGuard.h"
 
 TInstanceGuard::TInstanceGuard(const std::wstring& aName)
 {

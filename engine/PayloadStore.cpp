@@ -1,0 +1,38 @@
+#include "engine/PayloadStore.h"
+
+#include "engine/ProductFacts.h"
+#include "platform/Files.h"
+#include "platform/Resources.h"
+#include "platform/TextConv.h"
+#include "platform/WinError.h"
+
+EPayloadError::EPayloadError(const std::wstring& aMessage, uint32_t aErrorCode)
+    : std::runtime_error(WideToUtf8(aMessage)), fErrorCode(aErrorCode)
+{
+}
+
+TPayloadStore::TPayloadStore(HMODULE aModule) : fModule(aModule != nullptr ? aModule : GetModuleHandleW(nullptr)) {}
+
+std::optional<TPayloadStore::TPayload> TPayloadStore::Find(const std::wstring& aName) const
+{
+    const auto bytes = FindDataResource(fModule, aName, Product::ProductLanguage);
+    if (!bytes) return std::nullopt;
+    return TPayload{bytes->Data, bytes->Size};
+}
+
+void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::wstring& aPath) const
+{
+    DeleteFileAt(aPath);  // a file that stays is reported by the create below
+    const auto payload = Find(aName);
+    if (!payload) throw EPayloadError(L"Resource " + aName + L" not found", 0);
+    const TWriteResult written = WriteWholeFile(aPath, payload->Data, payload->Size);
+    switch (written.Outcome) {
+    case TWriteResult::wrWritten:
+        return;
+    case TWriteResult::wrCannotCreate:
+        throw EPayloadError(L"Cannot create file \"" + aPath + L"\". " + SystemErrorMessage(written.ErrorCode),
+                            written.ErrorCode);
+    case TWriteResult::wrShortWrite:
+        throw EPayloadError(L"Stream write error", written.ErrorCode);
+    }
+}

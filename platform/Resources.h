@@ -1,0 +1,18 @@
+#pragma once
+#include <windows.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+// The bytes of one raw-data (RCDATA) resource, where the module's image holds them.
+struct TResourceBytes {
+    const void* Data = nullptr;
+    uint32_t Size = 0;
+};
+
+// Looks up the RCDATA resource aName (letter case does not matter) in aModule:
+// the variant of aPreferredLanguage where there is one, else the variant the
+// platform's ordinary lookup gives. Nothing when the name does not exist.
+std::optional<TResourceBytes> FindDataResource(HMODULE aModule, const std::wstring& aName,
+                                               uint16_t aPreferredLanguage);
