@@ -11,13 +11,17 @@ EPayloadError::EPayloadError(const std::wstring& aMessage, uint32_t aErrorCode)
 {
 }
 
-TPayloadStore::TPayloadStore(HMODULE aModule) : fModule(aModule != nullptr ? aModule : GetModuleHandleW(nullptr)) {}
+TPayloadStore::TPayloadStore(HMODULE aModule, std::wstring aModuleFile)
+    : fModule(aModule != nullptr ? aModule : GetModuleHandleW(nullptr)),
+      fModuleFile(aModule == nullptr && aModuleFile.empty() ? ModuleFilePath(nullptr) : std::move(aModuleFile))
+{
+}
 
 std::optional<TPayloadStore::TPayload> TPayloadStore::Find(const std::wstring& aName) const
 {
     const auto bytes = FindDataResource(fModule, aName, Product::ProductLanguage);
     if (!bytes) return std::nullopt;
-    return TPayload{bytes->Data, bytes->Size};
+    return TPayload{bytes->Data, bytes->Size, bytes->FileOffset};
 }
 
 void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::wstring& aPath) const
@@ -25,7 +29,10 @@ void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::
     DeleteFileAt(aPath);  // a file that stays is reported by the create below
     const auto payload = Find(aName);
     if (!payload) throw EPayloadError(L"Resource " + aName + L" not found", 0);
-    const TWriteResult written = WriteWholeFile(aPath, payload->Data, payload->Size);
+    TWriteResult written{TWriteResult::wrCannotRead, 0};
+    if (payload->FileOffset && !fModuleFile.empty())
+        written = CopyFileRange(fModuleFile, *payload->FileOffset, payload->Size, aPath);
+    if (written.Outcome == TWriteResult::wrCannotRead) written = WriteWholeFile(aPath, payload->Data, payload->Size);
     switch (written.Outcome) {
     case TWriteResult::wrWritten:
         return;
@@ -33,6 +40,7 @@ void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::
         throw EPayloadError(L"Cannot create file \"" + aPath + L"\". " + SystemErrorMessage(written.ErrorCode),
                             written.ErrorCode);
     case TWriteResult::wrShortWrite:
+    case TWriteResult::wrCannotRead:
         throw EPayloadError(L"Stream write error", written.ErrorCode);
     }
 }

@@ -4,6 +4,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace {
 struct TFindHandleTraits {
     static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
@@ -82,24 +84,88 @@ std::vector<TFolderEntry> ListFolderEntries(const std::wstring& aPattern)
     return entries;
 }
 
+namespace {
+// The target of a whole-file write: created anew, removed again unless completed.
+class TNewFile {
+public:
+    explicit TNewFile(const std::wstring& aPath) : fPath(aPath)
+    {
+        // Windows refuses to replace a read-only file; Wine run by root does not,
+        // so the rule is kept here for both.
+        const DWORD existing = GetFileAttributesW(aPath.c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+            fError = ERROR_ACCESS_DENIED;
+            return;
+        }
+        HANDLE file = CreateFileW(aPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) fError = GetLastError();
+        else fFile.Reset(file);
+    }
+    TNewFile(const TNewFile&) = delete;
+    TNewFile& operator=(const TNewFile&) = delete;
+    ~TNewFile()
+    {
+        if (!fFile || fCompleted) return;
+        // A cut-off payload must not pass for a whole one.
+        fFile.Reset();
+        DeleteFileW(fPath.c_str());
+    }
+
+    bool Created() const { return static_cast<bool>(fFile); }
+    uint32_t CreateError() const { return fError; }
+    // False, with the reason, when not all bytes were written.
+    bool Write(const void* aData, DWORD aSize, uint32_t& aError)
+    {
+        DWORD written = 0;
+        const BOOL ok = WriteFile(fFile.Get(), aData, aSize, &written, nullptr);
+        if (ok && written == aSize) return true;
+        aError = ok ? ERROR_HANDLE_DISK_FULL : GetLastError();
+        return false;
+    }
+    void Complete() { fCompleted = true; }
+
+private:
+    std::wstring fPath;
+    TKernelHandle fFile;
+    uint32_t fError = 0;
+    bool fCompleted = false;
+};
+}  // namespace
+
 TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t aSize)
 {
-    // Windows refuses to replace a read-only file; Wine run by root does not,
-    // so the rule is kept here for both.
-    const DWORD existing = GetFileAttributesW(aPath.c_str());
-    if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-        return {TWriteResult::wrCannotCreate, ERROR_ACCESS_DENIED};
-    TKernelHandle file(CreateFileW(aPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE) {
-        file.Release();
-        return {TWriteResult::wrCannotCreate, GetLastError()};
+    TNewFile file(aPath);
+    if (!file.Created()) return {TWriteResult::wrCannotCreate, file.CreateError()};
+    uint32_t error = 0;
+    if (!file.Write(aData, static_cast<DWORD>(aSize), error)) return {TWriteResult::wrShortWrite, error};
+    file.Complete();
+    return {};
+}
+
+TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath)
+{
+    TKernelHandle source(CreateFileW(aSource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (source.Get() == INVALID_HANDLE_VALUE) {
+        source.Release();
+        return {TWriteResult::wrCannotRead, GetLastError()};
     }
-    DWORD written = 0;
-    const BOOL ok = WriteFile(file.Get(), aData, static_cast<DWORD>(aSize), &written, nullptr);
-    if (ok && written == aSize) return {};
-    const DWORD error = ok ? ERROR_HANDLE_DISK_FULL : GetLastError();
-    file.Reset();
-    // A cut-off payload must not pass for a whole one.
-    DeleteFileW(aPath.c_str());
-    return {TWriteResult::wrShortWrite, error};
+    LARGE_INTEGER start;
+    start.QuadPart = static_cast<LONGLONG>(aOffset);
+    if (!SetFilePointerEx(source.Get(), start, nullptr, FILE_BEGIN)) return {TWriteResult::wrCannotRead, GetLastError()};
+
+    TNewFile file(aPath);
+    if (!file.Created()) return {TWriteResult::wrCannotCreate, file.CreateError()};
+    std::vector<char> buffer(1 << 20);
+    for (uint64_t left = aSize; left > 0;) {
+        const DWORD chunk = static_cast<DWORD>(std::min<uint64_t>(left, buffer.size()));
+        DWORD read = 0;
+        if (!ReadFile(source.Get(), buffer.data(), chunk, &read, nullptr) || read != chunk)
+            return {TWriteResult::wrCannotRead, read != chunk ? ERROR_HANDLE_EOF : GetLastError()};
+        uint32_t error = 0;
+        if (!file.Write(buffer.data(), chunk, error)) return {TWriteResult::wrShortWrite, error};
+        left -= chunk;
+    }
+    file.Complete();
+    return {};
 }

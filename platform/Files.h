@@ -29,7 +29,12 @@ std::vector<TFolderEntry> ListFolderEntries(const std::wstring& aPattern);
 // name when the platform allows. In one write; a file that could not be written
 // completely is deleted again.
 struct TWriteResult {
-    enum TOutcome { wrWritten, wrCannotCreate, wrShortWrite } Outcome = wrWritten;
+    enum TOutcome { wrWritten, wrCannotCreate, wrShortWrite, wrCannotRead } Outcome = wrWritten;
     uint32_t ErrorCode = 0;
 };
 TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t aSize);
+
+// Writes aSize bytes of the file aSource from aOffset on to a new file at
+// aPath, as WriteWholeFile does, through a small buffer: memory use does not
+// grow with the size. wrCannotRead when the source cannot be read there.
+TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath);

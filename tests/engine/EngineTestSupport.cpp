@@ -36,7 +36,7 @@ TPackedInstaller::TPackedInstaller(const test_support::ScratchFolder& aScratch, 
     stub.WriteWithResources(std::move(resources), std::filesystem::path(fPath));
     fModule = LoadLibraryExW(fPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (fModule == nullptr) throw std::runtime_error("the packed installer does not load: " + std::to_string(GetLastError()));
-    fStore = std::make_unique<TPayloadStore>(fModule);
+    fStore = std::make_unique<TPayloadStore>(fModule, fPath);
 }
 
 TPackedInstaller::~TPackedInstaller()
