@@ -128,8 +128,15 @@ void TfrmMain::btn_NextClick()
 
     bool staged = false;
     {
+        // The folder being staged stays the install folder: the field is locked
+        // while the wait lets the user go Back to it.
         TStagingScope pending(fStagePending);
+        const bool fieldEnabled = IsWindowEnabled(fControls.Diredt1) != FALSE;
+        EnableWindow(fControls.Diredt1, FALSE);
+        EnableWindow(fControls.Diredt1Browse, FALSE);
         staged = fEngine.StagePayload(InstallFolder());
+        EnableWindow(fControls.Diredt1, fieldEnabled);
+        EnableWindow(fControls.Diredt1Browse, fieldEnabled);
     }
     // Abandoned during the wait: the window is going, nothing more to say or do.
     if (fClosePending || fClosed) return;

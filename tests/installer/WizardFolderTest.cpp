@@ -92,6 +92,24 @@ TEST_F(WizardFolderTest, SwitchingToAnotherWindowDoesNotCheckTheFolder)
     EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{NotEnoughSpace});
 }
 
+// The browse button takes the focus from the field; that is no exit, so a
+// half-typed folder is not checked (no box, no emptied field, no lost click).
+TEST_F(WizardFolderTest, BrowseButtonTakingTheFocusDoesNotCheckTheHalfTypedFolder)
+{
+    OpenWizard();
+    SetFocus(Controls().Diredt1);
+    const std::wstring halfTyped = std::wstring(1, MissingDrive()) + L":\\Pro";
+    SetWindowTextW(Controls().Diredt1, halfTyped.c_str());
+    SetFocus(Controls().Diredt1Browse);
+    EXPECT_EQ(TextOf(Controls().Diredt1), halfTyped);
+    EXPECT_TRUE(fDialogs.Messages.empty());
+
+    fDialogs.FolderChoice = L"C:\\Programs";
+    Press(Controls().Diredt1Browse);
+    EXPECT_EQ(TextOf(Controls().Diredt1), L"C:\\Programs\\TVX\\");
+    EXPECT_TRUE(fDialogs.Messages.empty());
+}
+
 TEST_F(WizardFolderTest, ChosenFolderGetsTvxAndItsSpaceCheck)
 {
     OpenWizard();

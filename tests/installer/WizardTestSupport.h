@@ -45,6 +45,9 @@ public:
     std::set<std::wstring> RunningPrograms;  // upper case
     std::vector<std::wstring> ProgramsAsked;
     bool TrialExtractionSucceeds = true;
+    // The real staging may end with the executable in place although the user
+    // confirmed closing meanwhile; by default an abandon fails the trial.
+    bool TrialSucceedsDespiteAbort = false;
     std::function<void()> WhileStaging;  // runs inside the staging wait
     std::vector<std::wstring> StagedFolders;
     std::wstring ChangeLog = L"Сборка 5.10.158\r\n - исправления";
