@@ -35,10 +35,13 @@ std::wstring FailureReason(const TFailedEntry& aEntry)
     return L"";
 }
 
-// The payload files the installed product reads beside its executable.
-void WriteProductSideFiles(const TPayloadStore& aStore, const std::wstring& aProductFolder)
+// The payload files the installed product reads beside its executable. The
+// manifest there tells the product and its updater which version is installed,
+// so after a failed installation the earlier one stays.
+void WriteProductSideFiles(const TPayloadStore& aStore, const std::wstring& aProductFolder, bool aWithManifest)
 {
-    aStore.ExtractResourceToFile(Product::PayloadManifest, aProductFolder + Product::ManifestFile);
+    if (aWithManifest)
+        aStore.ExtractResourceToFile(Product::PayloadManifest, aProductFolder + Product::ManifestFile);
     aStore.ExtractResourceToFile(Product::PayloadArchiver, aProductFolder + Product::ArchiverFile);
     aStore.ExtractResourceToFile(Product::PayloadExtractor, aProductFolder + Product::ExtractorFile);
 }
@@ -101,7 +104,7 @@ void RunInstallation(TWizardForEngine& aWizard, const TPayloadStore& aStore)
     const std::wstring productFolder = installFolder + Product::FolderName;
     for (const std::wstring& link : ReplaceDesktopShortcuts(installFolder, ReadDesktopFolders()))
         problems.push_back(L"ярлык " + link + L" не записан");
-    WriteProductSideFiles(aStore, productFolder);
+    WriteProductSideFiles(aStore, productFolder, problems.empty());
 
     if (!problems.empty()) {
         // The staged files stay for another attempt; the registry keeps what it held.

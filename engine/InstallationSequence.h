@@ -16,7 +16,8 @@ struct TFailedEntry;
 //
 // When files of the product were not installed or a step went wrong, the user is
 // told which and why, the Finish page says the installation failed, and the
-// registry keeps what it held: the offered version is not recorded as installed.
+// registry and the product folder's manifest keep what they held: the offered
+// version is not recorded as installed.
 void RunInstallation(TWizardForEngine& aWizard, const TPayloadStore& aStore);
 
 // One line for the user per file of the product that was not installed.

@@ -70,21 +70,48 @@ std::vector<std::wstring> LinkFilesIn(const std::wstring& aFolder)
     return names;
 }
 
-void EndProcessesNamed(const std::wstring& aExeName)
+namespace {
+bool StartsWithFolder(const std::wstring& aPath, const std::wstring& aFolder)
+{
+    return aPath.size() >= aFolder.size() &&
+           CompareStringOrdinal(aPath.c_str(), static_cast<int>(aFolder.size()), aFolder.c_str(),
+                                static_cast<int>(aFolder.size()), TRUE) == CSTR_EQUAL;
+}
+
+template <typename TVisit>
+void ForEachProcess(TVisit&& aVisit)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
     if (snapshot == INVALID_HANDLE_VALUE) return;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (lstrcmpiW(entry.szExeFile, aExeName.c_str()) != 0) continue;
-        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
-            TerminateProcess(process, 1);
-            WaitForSingleObject(process, 10000);
-            CloseHandle(process);
-        }
+        HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | PROCESS_TERMINATE | SYNCHRONIZE, FALSE,
+                                     entry.th32ProcessID);
+        if (process == nullptr) continue;
+        wchar_t path[MAX_PATH * 2] = {};
+        DWORD length = MAX_PATH * 2;
+        if (QueryFullProcessImageNameW(process, 0, path, &length)) aVisit(std::wstring(path, length), process);
+        CloseHandle(process);
     }
     CloseHandle(snapshot);
+}
+}  // namespace
+
+std::vector<std::wstring> RunningImages()
+{
+    std::vector<std::wstring> images;
+    ForEachProcess([&](const std::wstring& aPath, HANDLE) { images.push_back(aPath); });
+    return images;
+}
+
+void EndProcessesUnder(const std::wstring& aFolder)
+{
+    ForEachProcess([&](const std::wstring& aPath, HANDLE aProcess) {
+        if (!StartsWithFolder(aPath, aFolder)) return;
+        TerminateProcess(aProcess, 1);
+        WaitForSingleObject(aProcess, 10000);
+    });
 }
 
 void InstallationTest::SetUp()
@@ -101,9 +128,8 @@ void InstallationTest::SetUp()
 
 void InstallationTest::TearDown()
 {
-    EndProcessesNamed(L"EImzo.exe");
-    EndProcessesNamed(L"Harvex.exe");
-    EndProcessesNamed(L"Install.exe");
+    // The E-Imzo setup and any product started, all from below the scratch folder.
+    EndProcessesUnder(fScratch.Path());
     fDesktops.reset();
     SetEnvironmentVariableW(L"DEMO_AUTOCLOSE_SECONDS", nullptr);
     CoUninitialize();

@@ -76,5 +76,7 @@ protected:
 
 // The .lnk files in a folder, by name.
 std::vector<std::wstring> LinkFilesIn(const std::wstring& aFolder);
-// Ends every process whose executable file is aExeName (any letter case).
-void EndProcessesNamed(const std::wstring& aExeName);
+// The full image paths of the running processes (those this process may query).
+std::vector<std::wstring> RunningImages();
+// Ends every process whose executable lies under aFolder (compared without letter case).
+void EndProcessesUnder(const std::wstring& aFolder);

@@ -208,6 +208,8 @@ TEST_F(InstallationTest, AFailedCopyIsReportedAndTheRegistryLeftAsItWas)
 
     EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "held");
     EXPECT_EQ(ReadBytes(ProductFolder() + L"Harvex.ini"), SourceFile("Harvex.ini"));  // the others went in
+    // No manifest beside the product claims the offered version either.
+    EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
     EXPECT_EQ(ProductKeyValues(), before);
 }
 

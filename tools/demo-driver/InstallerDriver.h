@@ -31,6 +31,7 @@ public:
 
     bool Started() const { return fProcess.hProcess != nullptr; }
     DWORD ProcessId() const { return fProcess.dwProcessId; }
+    HANDLE ProcessHandle() const { return fProcess.hProcess; }
     // Waits for the wizard window; false when it did not come.
     bool WaitForWizard(std::chrono::seconds aLimit);
     HWND Wizard() const { return fWizard; }
