@@ -88,6 +88,13 @@ int wmain(int aCount, wchar_t** aArguments)
         const TPayloadStore store;
         TSilentWizard wizard(installFolder);
 
+        // The product archive written alone, to tell the writes from the extractor's share.
+        const std::wstring probe = installFolder + L"..\\payload-probe.rar";
+        const double probeStart = Seconds();
+        store.ExtractResourceToFile(L"Harvex", probe);
+        const double probeEnd = Seconds();
+        DeleteFileAt(probe);
+
         const double start = Seconds();
         if (!StagePayload(store, installFolder)) throw std::runtime_error("the trial extraction failed");
         const double staged = Seconds();
@@ -103,6 +110,8 @@ int wmain(int aCount, wchar_t** aArguments)
                                     CopyTree(installFolder + L"Data\\", floorFolder + L"Data\\");
         const double floorEnd = Seconds();
 
+        std::printf("product archive written: %7.2f s  (each of the two writes; the rest is the extractor's)\n",
+                    probeEnd - probeStart);
         std::printf("StagePayload:            %7.2f s\n", staged - start);
         std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
         std::printf("both:                    %7.2f s\n", installed - start);
