@@ -20,6 +20,13 @@ bool RunProcessAndWait(const std::wstring& aProgram, const std::wstring& aParame
     return true;
 }
 
+// The worker thread's work: runs the extractor hidden and waits for its end.
+// It gets copies of everything it reads and touches no window and no shared text.
+void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, std::atomic<bool>& aStarted)
+{
+    aStarted = RunProcessAndWait(aProgram, aParameters, SW_HIDE);
+}
+
 TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& aMask,
                               const std::wstring& aDestination)
 {
@@ -32,7 +39,7 @@ TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& 
     TWorkerThread worker;
     const bool running = worker.Start([program = StagingFolder + Product::ExtractorFile,
                                        parameters = ExtractorParameters(aArchive, aMask, aDestination), started] {
-        *started = RunProcessAndWait(program, parameters, SW_HIDE);
+        ExtractorWorker(program, parameters, *started);
     });
     if (!running) return TExtractionEnd::eeNotStarted;
     if (!WaitPumpingMessages(worker.Handle(), AbortRequested)) return TExtractionEnd::eeAbandoned;

@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 
 // How an extraction ended for the caller. Success is judged from what is on
@@ -17,6 +18,10 @@ enum class TExtractionEnd {
 // AbortRequested is or becomes set. The archive's folder becomes the current folder.
 TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& aMask,
                               const std::wstring& aDestination);
+
+// The extraction worker's procedure: RunProcessAndWait with the window
+// hidden; aStarted tells whether the extractor could be started.
+void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, std::atomic<bool>& aStarted);
 
 // Starts aProgram with aParameters in its own console at normal priority, in
 // the program's folder, its window shown as aShow says, and waits for its end.
