@@ -20,4 +20,4 @@ std::vector<std::wstring> InstallEImzo(TWizardForEngine& aWizard, const TPayload
 std::vector<std::wstring> InstallRemoteAssistant(TWizardForEngine& aWizard, const TPayloadStore& aStore);
 
 // The pause between two passes of the E-Imzo wait, in milliseconds.
-inline constexpr unsigned EImzoWaitPauseMs = 250;
+inline constexpr unsigned EImzoWaitPauseMs = 500;

@@ -1,8 +1,14 @@
 // Measures one installation through the installer's real window: the wall time
-// from "Установить" to the Finish page, the processor time the installer uses
-// while it waits for the E-Imzo setup, and, in the same run, the time of copying
-// the installed tree once.
+// from "Установить" to the Finish page and, in the same run, the time of copying
+// the installed tree once. It prints markers around an idle stretch and around
+// the E-Imzo wait, between which the caller reads the processor time of the
+// installer and of the wineserver from the system (Wine's own process times of
+// another process are not reliable).
 //   bench-sequence <installer.exe> <install folder ending with TVX\>
+// Each look at the installer's window costs the installer and the wineserver
+// some work (under Wine about 8 ms of processor time per look), so while the
+// processor time is measured the window is looked at once a second only; the
+// idle baseline shows what those looks cost.
 // The E-Imzo setup of the payload must close itself (DEMO_AUTOCLOSE_SECONDS).
 #include "InstallerDriver.h"
 #include "installer/ControlIds.h"
@@ -34,15 +40,6 @@ double Seconds(Clock::duration aDuration)
     return std::chrono::duration<double>(aDuration).count();
 }
 
-// Kernel and user time of a process so far, in seconds.
-double ProcessorSeconds(HANDLE aProcess)
-{
-    FILETIME created, ended, kernel, user;
-    if (!GetProcessTimes(aProcess, &created, &ended, &kernel, &user)) return 0;
-    const auto value = [](const FILETIME& t) { return (static_cast<ULONGLONG>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    return static_cast<double>(value(kernel) + value(user)) / 1e7;
-}
-
 std::wstring Fixed(double aValue, int aDecimals)
 {
     wchar_t text[64];
@@ -68,6 +65,7 @@ int wmain(int argc, wchar_t** argv)
         return 2;
     }
     const std::wstring installFolder = argv[2];
+    constexpr auto kLook = 100ms, kQuietLook = 1000ms;
     TInstallerRun run(argv[1]);
     if (!run.Started() || !run.WaitForWizard(120s) || !run.WaitForPage(TPage::Welcome, 60s)) {
         Print(L"the installer's window did not appear");
@@ -79,12 +77,21 @@ int wmain(int argc, wchar_t** argv)
     run.Press(idNext);
     if (!run.WaitForPage(TPage::News, 60s)) return 1;
 
+    // A baseline: the installer idle on the What's-new page, looked at as often
+    // as during the E-Imzo wait below. The processor times are read by the
+    // caller from the markers.
+    Print(L"idle-start");
+    for (const auto idleStart = Clock::now(); Clock::now() - idleStart < 6s;) {
+        run.ActivePage();
+        FindWindowTitled(L"E-Imzo");
+        std::this_thread::sleep_for(kQuietLook);
+    }
+    Print(L"idle-end");
+
     const auto start = Clock::now();
     run.Press(idNext);  // "Установить"
     // Poll closely: the wall time is read from these looks.
-    Clock::time_point setupShown{}, setupGone{};
-    double cpuAtWaitStart = 0, cpuAtWaitEnd = 0;
-    bool waitStarted = false;
+    Clock::time_point setupShown{}, waitStart{}, setupGone{};
     while (run.ActivePage() != TPage::Finish) {
         if (WaitForSingleObject(run.ProcessHandle(), 0) == WAIT_OBJECT_0 || Seconds(Clock::now() - start) > 3600) {
             Print(L"the installation did not reach the Finish page");
@@ -94,25 +101,18 @@ int wmain(int argc, wchar_t** argv)
         const bool setupOnScreen = FindWindowTitled(L"E-Imzo") != nullptr;
         if (setupOnScreen && setupShown == Clock::time_point{}) setupShown = Clock::now();
         // The process-list wait begins once the three-second wait window has closed.
-        if (setupOnScreen && !waitStarted && Clock::now() - setupShown > 3500ms) {
-            waitStarted = true;
-            cpuAtWaitStart = ProcessorSeconds(run.ProcessHandle());
-            setupGone = Clock::now();  // reused below as the wait's start
+        if (setupOnScreen && waitStart == Clock::time_point{} && Clock::now() - setupShown > 3500ms) {
+            waitStart = Clock::now();
             Print(L"eimzo-wait-start");
         }
-        if (!setupOnScreen && waitStarted && cpuAtWaitEnd == 0) {
-            cpuAtWaitEnd = ProcessorSeconds(run.ProcessHandle());
-            const double waited = Seconds(Clock::now() - setupGone);
-            Print(L"eimzo-wait-end");
-            Print(L"E-Imzo wait: " + Fixed(waited, 1) + L" s watched, installer processor time " +
-                  Fixed((cpuAtWaitEnd - cpuAtWaitStart) * 1000 / waited, 1) + L" ms per second of waiting (" +
-                  Fixed((cpuAtWaitEnd - cpuAtWaitStart) * 100 / waited, 2) + L" % of one core)");
+        if (!setupOnScreen && waitStart != Clock::time_point{} && setupGone == Clock::time_point{}) {
             setupGone = Clock::now();
+            Print(L"eimzo-wait-end");
         }
-        std::this_thread::sleep_for(20ms);
+        std::this_thread::sleep_for(setupOnScreen ? kQuietLook : kLook);
     }
     const double sequence = Seconds(Clock::now() - start);
-    const double setupTime = setupShown == Clock::time_point{} ? 0 : Seconds(setupGone - setupShown);
+    const double setupTime = setupGone == Clock::time_point{} ? 0 : Seconds(setupGone - setupShown);
     const std::wstring finishText = run.TextOf(idLbl5);
     run.Press(idNext);
     run.WaitForExit(60s);
