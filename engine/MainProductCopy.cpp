@@ -80,7 +80,8 @@ std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManif
 TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadStore& aStore)
 {
     const std::wstring archive = StagingFolder + Product::ProductArchiveFile;
-    aStore.ExtractResourceToFile(Product::PayloadProduct, archive);
+    // Usually the staging's own copy, unchanged: then it is not written again.
+    aStore.EnsureResourceFile(Product::PayloadProduct, archive);
 
     TMainProductResult result;
     const std::vector<std::wstring> list = ReadFileList(StagingFolder + Product::FileListFile);

@@ -44,3 +44,14 @@ void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::
         throw EPayloadError(L"Stream write error", written.ErrorCode);
     }
 }
+
+void TPayloadStore::EnsureResourceFile(const std::wstring& aName, const std::wstring& aPath) const
+{
+    const auto payload = Find(aName);
+    // Without the module's file the comparison would have to read the mapped
+    // image, bringing all of it into the working set: write instead.
+    if (payload && payload->FileOffset && !fModuleFile.empty() &&
+        FileHoldsRange(aPath, fModuleFile, *payload->FileOffset, payload->Size))
+        return;
+    ExtractResourceToFile(aName, aPath);
+}

@@ -43,6 +43,13 @@ public:
     // "Stream write error" (the partial file is removed).
     void ExtractResourceToFile(const std::wstring& aName, const std::wstring& aPath) const;
 
+    // Makes the file aPath hold the payload aName with the outcome of
+    // ExtractResourceToFile, but leaves a file there alone when it already holds
+    // exactly the payload's bytes and a new write could replace it (not
+    // read-only, not open elsewhere): the product archive written by the
+    // staging is then not written a second time. Raises as ExtractResourceToFile.
+    void EnsureResourceFile(const std::wstring& aName, const std::wstring& aPath) const;
+
 private:
     HMODULE fModule;
     std::wstring fModuleFile;

@@ -24,7 +24,7 @@ bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolde
     StagingFolder = WithTrailingBackslash(staging);
 
     WriteStartupFiles(aStore, StagingFolder);
-    aStore.ExtractResourceToFile(Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
+    aStore.EnsureResourceFile(Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
 
     const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;
     ExtractArchive(StagingFolder + Product::ProductArchiveFile, Product::ExeName, unpacked);

@@ -1,10 +1,12 @@
 #include "platform/Files.h"
 
+#include "platform/FileWindows.h"
 #include "platform/OwnedHandle.h"
 
 #include <windows.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 struct TFindHandleTraits {
@@ -142,30 +144,60 @@ TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t
     return {};
 }
 
+namespace {
+// The module or payload file read from: shared with readers and with deletion.
+TKernelHandle OpenForReading(const std::wstring& aPath, DWORD aShare)
+{
+    TKernelHandle file(CreateFileW(aPath.c_str(), GENERIC_READ, aShare, nullptr, OPEN_EXISTING,
+                                   FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) file.Release();
+    return file;
+}
+}  // namespace
+
 TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath)
 {
-    TKernelHandle source(CreateFileW(aSource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (source.Get() == INVALID_HANDLE_VALUE) {
-        source.Release();
-        return {TWriteResult::wrCannotRead, GetLastError()};
-    }
-    LARGE_INTEGER start;
-    start.QuadPart = static_cast<LONGLONG>(aOffset);
-    if (!SetFilePointerEx(source.Get(), start, nullptr, FILE_BEGIN)) return {TWriteResult::wrCannotRead, GetLastError()};
+    const TKernelHandle source = OpenForReading(aSource, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    if (!source) return {TWriteResult::wrCannotRead, GetLastError()};
+    TFileWindows windows(source.Get(), aOffset, aSize);
+    if (windows.Error() != 0) return {TWriteResult::wrCannotRead, windows.Error()};
 
     TNewFile file(aPath);
     if (!file.Created()) return {TWriteResult::wrCannotCreate, file.CreateError()};
-    std::vector<char> buffer(1 << 20);
-    for (uint64_t left = aSize; left > 0;) {
-        const DWORD chunk = static_cast<DWORD>(std::min<uint64_t>(left, buffer.size()));
-        DWORD read = 0;
-        if (!ReadFile(source.Get(), buffer.data(), chunk, &read, nullptr) || read != chunk)
-            return {TWriteResult::wrCannotRead, read != chunk ? ERROR_HANDLE_EOF : GetLastError()};
+    const void* data = nullptr;
+    uint32_t size = 0;
+    while (windows.Next(data, size)) {
         uint32_t error = 0;
-        if (!file.Write(buffer.data(), chunk, error)) return {TWriteResult::wrShortWrite, error};
-        left -= chunk;
+        if (!file.Write(data, size, error)) return {TWriteResult::wrShortWrite, error};
     }
+    if (windows.Error() != 0) return {TWriteResult::wrCannotRead, windows.Error()};
     file.Complete();
     return {};
+}
+
+bool FileHoldsRange(const std::wstring& aPath, const std::wstring& aSource, uint64_t aOffset, uint64_t aSize)
+{
+    const DWORD attributes = GetFileAttributesW(aPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
+        return false;
+    // Shared with no one: a file open elsewhere is one a new write might not replace.
+    const TKernelHandle file = OpenForReading(aPath, 0);
+    LARGE_INTEGER size;
+    if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) != aSize) return false;
+    const TKernelHandle source = OpenForReading(aSource, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    if (!source) return false;
+
+    TFileWindows held(file.Get(), 0, aSize);
+    TFileWindows wanted(source.Get(), aOffset, aSize);
+    const void* heldData = nullptr;
+    const void* wantedData = nullptr;
+    uint32_t heldSize = 0;
+    uint32_t wantedSize = 0;
+    // Both stretches are equally long, so their windows are too.
+    while (held.Next(heldData, heldSize)) {
+        if (!wanted.Next(wantedData, wantedSize) || wantedSize != heldSize ||
+            std::memcmp(heldData, wantedData, heldSize) != 0)
+            return false;
+    }
+    return held.Error() == 0 && wanted.Error() == 0;
 }

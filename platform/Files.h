@@ -35,6 +35,12 @@ struct TWriteResult {
 TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t aSize);
 
 // Writes aSize bytes of the file aSource from aOffset on to a new file at
-// aPath, as WriteWholeFile does, through a small buffer: memory use does not
-// grow with the size. wrCannotRead when the source cannot be read there.
+// aPath, as WriteWholeFile does, from mapped views of a few megabytes at a
+// time: memory use does not grow with the size. wrCannotRead when the source
+// cannot be read there.
 TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath);
+
+// True when the file aPath holds exactly the aSize bytes of the file aSource
+// from aOffset on, and a new write could replace it: it is not read-only and
+// not open anywhere else. Memory use does not grow with the size.
+bool FileHoldsRange(const std::wstring& aPath, const std::wstring& aSource, uint64_t aOffset, uint64_t aSize);

@@ -3,6 +3,8 @@
 // copies the installed tree once more as the floor to compare with, and prints
 // wall times and its own peak working set.
 //   bench-install.exe <install folder ending with a backslash>
+#include "engine/Extraction.h"
+#include "engine/Folders.h"
 #include "engine/InstallEngine.h"
 #include "engine/MainProductCopy.h"
 #include "engine/PayloadStore.h"
@@ -88,12 +90,26 @@ int wmain(int aCount, wchar_t** aArguments)
         const TPayloadStore store;
         TSilentWizard wizard(installFolder);
 
-        // The product archive written alone, to tell the writes from the extractor's share.
-        const std::wstring probe = installFolder + L"..\\payload-probe.rar";
+        // The phases alone, to tell where the time goes: the product archive
+        // written, unpacked in full by the extractor, deleted.
+        const std::wstring probeFolder = installFolder + L"..\\probe\\";
+        CreateFolderTree(probeFolder);
+        StagingFolder = probeFolder;
+        store.ExtractResourceToFile(L"unrar", probeFolder + L"unrar.exe");
+        const std::wstring probe = probeFolder + L"Harvex.rar";
         const double probeStart = Seconds();
         store.ExtractResourceToFile(L"Harvex", probe);
-        const double probeEnd = Seconds();
+        const double probeWritten = Seconds();
+        store.EnsureResourceFile(L"Harvex", probe);
+        const double probeChecked = Seconds();
+        ExtractArchive(probe, L"Harvex.exe", probeFolder + L"Harvex");
+        const double probeTried = Seconds();
+        ExtractArchive(probe, L"*.*", probeFolder + L"Harvex");
+        const double probeExtracted = Seconds();
         DeleteFileAt(probe);
+        const double probeDeleted = Seconds();
+        ClearFolder(probeFolder + L"Harvex", L"*.*");
+        DeleteFileAt(probeFolder + L"unrar.exe");
 
         const double start = Seconds();
         if (!StagePayload(store, installFolder)) throw std::runtime_error("the trial extraction failed");
@@ -110,8 +126,10 @@ int wmain(int aCount, wchar_t** aArguments)
                                     CopyTree(installFolder + L"Data\\", floorFolder + L"Data\\");
         const double floorEnd = Seconds();
 
-        std::printf("product archive written: %7.2f s  (each of the two writes; the rest is the extractor's)\n",
-                    probeEnd - probeStart);
+        std::printf("phases alone: archive written %.2f s, found unchanged %.2f s, trial extraction %.2f s,\n"
+                    "              unpacked in full %.2f s, deleted %.2f s\n",
+                    probeWritten - probeStart, probeChecked - probeWritten, probeTried - probeChecked,
+                    probeExtracted - probeTried, probeDeleted - probeExtracted);
         std::printf("StagePayload:            %7.2f s\n", staged - start);
         std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
         std::printf("both:                    %7.2f s\n", installed - start);
