@@ -145,10 +145,10 @@ TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t
 }
 
 namespace {
-// The module or payload file read from: shared with readers and with deletion.
-TKernelHandle OpenForReading(const std::wstring& aPath, DWORD aShare)
+// An existing file, to be read from start to end; empty when it cannot be opened.
+TKernelHandle OpenExisting(const std::wstring& aPath, DWORD aAccess, DWORD aShare)
 {
-    TKernelHandle file(CreateFileW(aPath.c_str(), GENERIC_READ, aShare, nullptr, OPEN_EXISTING,
+    TKernelHandle file(CreateFileW(aPath.c_str(), aAccess, aShare, nullptr, OPEN_EXISTING,
                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
     if (file.Get() == INVALID_HANDLE_VALUE) file.Release();
     return file;
@@ -157,7 +157,7 @@ TKernelHandle OpenForReading(const std::wstring& aPath, DWORD aShare)
 
 TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath)
 {
-    const TKernelHandle source = OpenForReading(aSource, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    const TKernelHandle source = OpenExisting(aSource, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
     if (!source) return {TWriteResult::wrCannotRead, GetLastError()};
     TFileWindows windows(source.Get(), aOffset, aSize);
     if (windows.Error() != 0) return {TWriteResult::wrCannotRead, windows.Error()};
@@ -177,14 +177,16 @@ TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64
 
 bool FileHoldsRange(const std::wstring& aPath, const std::wstring& aSource, uint64_t aOffset, uint64_t aSize)
 {
+    // A plain file, as a new write leaves one: read-only, hidden or system
+    // files, folders and links are not taken for one.
+    const DWORD plain = FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NORMAL | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
     const DWORD attributes = GetFileAttributesW(aPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0)
-        return false;
-    // Shared with no one: a file open elsewhere is one a new write might not replace.
-    const TKernelHandle file = OpenForReading(aPath, 0);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & ~plain) != 0) return false;
+    // Writable and shared with no one, as a new write needs it.
+    const TKernelHandle file = OpenExisting(aPath, GENERIC_READ | GENERIC_WRITE, 0);
     LARGE_INTEGER size;
     if (!file || !GetFileSizeEx(file.Get(), &size) || static_cast<uint64_t>(size.QuadPart) != aSize) return false;
-    const TKernelHandle source = OpenForReading(aSource, FILE_SHARE_READ | FILE_SHARE_DELETE);
+    const TKernelHandle source = OpenExisting(aSource, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE);
     if (!source) return false;
 
     TFileWindows held(file.Get(), 0, aSize);

@@ -41,6 +41,7 @@ TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t
 TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath);
 
 // True when the file aPath holds exactly the aSize bytes of the file aSource
-// from aOffset on, and a new write could replace it: it is not read-only and
-// not open anywhere else. Memory use does not grow with the size.
+// from aOffset on, and a new write could replace it with the same result: a
+// plain file (not read-only, hidden or system) that this process may write and
+// that is open nowhere else. Memory use does not grow with the size.
 bool FileHoldsRange(const std::wstring& aPath, const std::wstring& aSource, uint64_t aOffset, uint64_t aSize);

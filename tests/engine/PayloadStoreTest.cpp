@@ -133,15 +133,18 @@ TEST_F(LargePayloadTest, EnsureLeavesAFileWithThePayloadsBytesAloneAndReplacesAn
         const char* what;
         bool present;
         std::string bytes;
+        DWORD attributes;
         bool kept;
     } cases[] = {
-        {"no file", false, "", false},
-        {"the payload's bytes", true, fPayload, true},
-        {"its last byte changed", true, changedAt(fPayload.size() - 1), false},
-        {"the first byte of its second window changed", true, changedAt(window), false},
-        {"one byte short", true, fPayload.substr(0, fPayload.size() - 1), false},
-        {"one byte more", true, fPayload + "x", false},
-        {"empty", true, "", false},
+        {"no file", false, "", 0, false},
+        {"the payload's bytes", true, fPayload, 0, true},
+        {"its last byte changed", true, changedAt(fPayload.size() - 1), 0, false},
+        {"the first byte of its second window changed", true, changedAt(window), 0, false},
+        {"one byte short", true, fPayload.substr(0, fPayload.size() - 1), 0, false},
+        {"one byte more", true, fPayload + "x", 0, false},
+        {"empty", true, "", 0, false},
+        // A new file is written without the attribute.
+        {"the payload's bytes, hidden", true, fPayload, FILE_ATTRIBUTE_HIDDEN, false},
     };
     const FILETIME longAgo = [&] {
         const std::wstring probe = fScratch.WriteFile(L"probe.bin", "x");
@@ -155,12 +158,14 @@ TEST_F(LargePayloadTest, EnsureLeavesAFileWithThePayloadsBytesAloneAndReplacesAn
         if (c.present) {
             fScratch.WriteFile(L"Harvex.rar", c.bytes);
             BackDate(target);
+            if (c.attributes != 0) SetFileAttributesW(target.c_str(), c.attributes);
         }
         fInstaller.Store().EnsureResourceFile(L"Harvex", target);
         EXPECT_TRUE(ReadBytes(target) == fPayload) << "the file does not hold the payload";
         const FILETIME time = WriteTime(target);
         const bool untouched = time.dwLowDateTime == longAgo.dwLowDateTime && time.dwHighDateTime == longAgo.dwHighDateTime;
         EXPECT_EQ(untouched, c.kept);
+        EXPECT_EQ(GetFileAttributesW(target.c_str()) & FILE_ATTRIBUTE_HIDDEN, 0u);
     }
 }
 
