@@ -90,26 +90,15 @@ int wmain(int aCount, wchar_t** aArguments)
         const TPayloadStore store;
         TSilentWizard wizard(installFolder);
 
-        // The phases alone, to tell where the time goes: the product archive
-        // written, unpacked in full by the extractor, deleted.
+        // The product archive written once before, as the original payload
+        // write did, so that the program's file is read from the cache below.
         const std::wstring probeFolder = installFolder + L"..\\probe\\";
         CreateFolderTree(probeFolder);
-        StagingFolder = probeFolder;
-        store.ExtractResourceToFile(L"unrar", probeFolder + L"unrar.exe");
         const std::wstring probe = probeFolder + L"Harvex.rar";
         const double probeStart = Seconds();
         store.ExtractResourceToFile(L"Harvex", probe);
         const double probeWritten = Seconds();
-        store.EnsureResourceFile(L"Harvex", probe);
-        const double probeChecked = Seconds();
-        ExtractArchive(probe, L"Harvex.exe", probeFolder + L"Harvex");
-        const double probeTried = Seconds();
-        ExtractArchive(probe, L"*.*", probeFolder + L"Harvex");
-        const double probeExtracted = Seconds();
         DeleteFileAt(probe);
-        const double probeDeleted = Seconds();
-        ClearFolder(probeFolder + L"Harvex", L"*.*");
-        DeleteFileAt(probeFolder + L"unrar.exe");
 
         const double start = Seconds();
         if (!StagePayload(store, installFolder)) throw std::runtime_error("the trial extraction failed");
@@ -126,10 +115,27 @@ int wmain(int aCount, wchar_t** aArguments)
                                     CopyTree(installFolder + L"Data\\", floorFolder + L"Data\\");
         const double floorEnd = Seconds();
 
+        // The phases alone, after the measured run, so that what they leave
+        // to the disk does not weigh on it: where the time goes.
+        StagingFolder = probeFolder;
+        store.ExtractResourceToFile(L"unrar", probeFolder + L"unrar.exe");
+        const double phasesStart = Seconds();
+        store.ExtractResourceToFile(L"Harvex", probe);
+        const double phaseWritten = Seconds();
+        store.EnsureResourceFile(L"Harvex", probe);
+        const double phaseChecked = Seconds();
+        ExtractArchive(probe, L"Harvex.exe", probeFolder + L"Harvex");
+        const double phaseTried = Seconds();
+        ExtractArchive(probe, L"*.*", probeFolder + L"Harvex");
+        const double phaseExtracted = Seconds();
+        DeleteFileAt(probe);
+        const double phaseDeleted = Seconds();
+
+        std::printf("product archive written: %7.2f s  (first write, before the run)\n", probeWritten - probeStart);
         std::printf("phases alone: archive written %.2f s, found unchanged %.2f s, trial extraction %.2f s,\n"
                     "              unpacked in full %.2f s, deleted %.2f s\n",
-                    probeWritten - probeStart, probeChecked - probeWritten, probeTried - probeChecked,
-                    probeExtracted - probeTried, probeDeleted - probeExtracted);
+                    phaseWritten - phasesStart, phaseChecked - phaseWritten, phaseTried - phaseChecked,
+                    phaseExtracted - phaseTried, phaseDeleted - phaseExtracted);
         std::printf("StagePayload:            %7.2f s\n", staged - start);
         std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
         std::printf("both:                    %7.2f s\n", installed - start);
