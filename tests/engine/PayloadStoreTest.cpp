@@ -1,6 +1,7 @@
 // The payload store on a real packed installer: lookup by name and language,
 // and writing a payload out.
 #include "EngineTestSupport.h"
+#include "platform/FileWindows.h"
 #include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ TEST_F(PayloadStoreTest, ReadOnlyTargetRaisesCannotCreateWithThePathAndReason)
 // windows alike, so a window written twice or out of place shows.
 std::string LargePayload()
 {
-    std::string bytes(9 * 1024 * 1024 + 123, '\0');
+    std::string bytes(3 * size_t(TFileWindows::WindowSize) + 123, '\0');
     uint32_t state = 2463534242u;
     for (char& byte : bytes) {
         state ^= state << 13;
@@ -123,7 +124,7 @@ TEST_F(LargePayloadTest, IsWrittenWholeAcrossItsWindows)
 
 TEST_F(LargePayloadTest, EnsureLeavesAFileWithThePayloadsBytesAloneAndReplacesAnyOther)
 {
-    const size_t window = 4 * 1024 * 1024;
+    const size_t window = TFileWindows::WindowSize;
     auto changedAt = [&](size_t aPosition) {
         std::string bytes = fPayload;
         bytes[aPosition] = static_cast<char>(bytes[aPosition] ^ 1);
