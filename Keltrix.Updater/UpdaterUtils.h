@@ -1,4 +1,5 @@
 #pragma once
+#include "Keltrix.Updater/ArchivePassword.h"
 #include "Keltrix.Updater/UpdaterTypes.h"
 #include "platform/WinHttpClient.h"
 
@@ -19,7 +20,7 @@ public:
     static constexpr const wchar_t* kManifestFileName = L"verinfo.ini";
     static constexpr const wchar_t* kVersionSection = L"VersionData";
     // Opens the product's archives: the payload's and the change texts'.
-    static constexpr const wchar_t* kArchivePassword = L"tollak52morvin6074besuka3318onvetralquidsemb";
+    static constexpr const wchar_t* kArchivePassword = kProductArchivePassword;
     // The change text of a version, and its archive with ".rar" appended.
     static constexpr const wchar_t* kChangeTextFileName = L"CHANGE.TXT";
 

@@ -1,6 +1,6 @@
 #include "platform/WinHttpClient.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 #include "platform/OwnedHandle.h"
 #include "platform/WinError.h"
 

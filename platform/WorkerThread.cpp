@@ -1,20 +1,8 @@
 #include "platform/WorkerThread.h"
 
-#include "platform/WinError.h"
-
 #include <process.h>
 
 #include <utility>
-
-TWorkerThread::TWorkerThread(std::function<void(TWorkerThread&)> aWork) : fWork(std::move(aWork))
-{
-    fCancelEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!fCancelEvent) throw EOSError(L"CreateEvent", GetLastError());
-    // _beginthreadex, not CreateThread: the work uses the C runtime.
-    const uintptr_t thread = _beginthreadex(nullptr, 0, &TWorkerThread::Run, this, 0, nullptr);
-    if (thread == 0) throw EOSError(L"_beginthreadex", GetLastError());
-    fThread.Reset(reinterpret_cast<HANDLE>(thread));
-}
 
 TWorkerThread::~TWorkerThread()
 {
@@ -24,14 +12,32 @@ TWorkerThread::~TWorkerThread()
     }
 }
 
+bool TWorkerThread::Start(TWork aWork)
+{
+    if (fState) return false;
+    auto state = std::make_shared<TState>();
+    state->fWork = std::move(aWork);
+    state->fCancel.fEvent.Reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    if (!state->fCancel.fEvent) return false;
+    // The thread holds its own reference, released when the work ends.
+    auto threadsReference = std::make_unique<std::shared_ptr<TState>>(state);
+    // _beginthreadex, not CreateThread: the work uses the C runtime.
+    const uintptr_t thread = _beginthreadex(nullptr, 0, &TWorkerThread::Run, threadsReference.get(), 0, nullptr);
+    if (thread == 0) return false;
+    threadsReference.release();
+    fThread.Reset(reinterpret_cast<HANDLE>(thread));
+    fState = std::move(state);
+    return true;
+}
+
 void TWorkerThread::RequestCancel()
 {
-    SetEvent(fCancelEvent.Get());
+    if (fState) SetEvent(fState->fCancel.fEvent.Get());
 }
 
 bool TWorkerThread::CancelRequested() const
 {
-    return WaitForSingleObject(fCancelEvent.Get(), 0) == WAIT_OBJECT_0;
+    return fState && fState->fCancel.Requested();
 }
 
 void TWorkerThread::Join()
@@ -40,16 +46,23 @@ void TWorkerThread::Join()
         WaitForSingleObject(fThread.Get(), INFINITE);
         fThread.Reset();
     }
-    if (fFailure) std::rethrow_exception(std::exchange(fFailure, nullptr));
+    if (fState && fState->fFailure) std::rethrow_exception(std::exchange(fState->fFailure, nullptr));
 }
 
-unsigned __stdcall TWorkerThread::Run(void* aSelf)
+void TWorkerThread::Abandon()
 {
-    auto* self = static_cast<TWorkerThread*>(aSelf);
+    fThread.Reset();
+    fState.reset();
+}
+
+unsigned __stdcall TWorkerThread::Run(void* aState)
+{
+    const std::unique_ptr<std::shared_ptr<TState>> reference(static_cast<std::shared_ptr<TState>*>(aState));
+    TState& state = **reference;
     try {
-        self->fWork(*self);
+        state.fWork(state.fCancel);
     } catch (...) {
-        self->fFailure = std::current_exception();
+        state.fFailure = std::current_exception();
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 #include "Keltrix.Vcl.Utils/FileIOUtils.h"
 #include "Keltrix.Vcl.Utils/TextConv.h"
 #include "platform/TickCount.h"
+#include "platform/WinError.h"
 #include "platform/WorkerThread.h"
 
 #include <windows.h>
@@ -42,9 +43,10 @@ BOOL WINAPI OnConsoleControl(DWORD aEvent)
 }
 
 // Runs aWork on a worker thread that Ctrl+C can cancel, and waits for it.
-void RunCancellable(const std::function<void(TWorkerThread&)>& aWork)
+void RunCancellable(const TWorkerThread::TWork& aWork)
 {
-    TWorkerThread work(aWork);
+    TWorkerThread work;
+    if (!work.Start(aWork)) throw EOSError(L"Starting the worker thread", GetLastError());
     gActiveWork = &work;
     try {
         work.Join();
@@ -56,11 +58,11 @@ void RunCancellable(const std::function<void(TWorkerThread&)>& aWork)
 }
 
 // One progress line, rewritten in place: the whole file's bytes and the rate.
-TAcHTTPProgress ConsoleProgress(TAcHTTPClient& aClient, const TWorkerThread& aWork)
+TAcHTTPProgress ConsoleProgress(TAcHTTPClient& aClient, const TWorkerThread::TCancelSignal& aCancel)
 {
-    return [&aClient, &aWork](TWinHttpClient*, int64_t AStartPosition, int64_t AEndPosition, int64_t,
+    return [&aClient, &aCancel](TWinHttpClient*, int64_t AStartPosition, int64_t AEndPosition, int64_t,
                               int64_t AReadCount, int64_t ATimeStart, int64_t ATime, bool& Abort) {
-        if (aWork.CancelRequested()) aClient.SetCancelDownload(true);
+        if (aCancel.Requested()) aClient.SetCancelDownload(true);
         Abort = aClient.CancelDownload();
         static int64_t lastShown = -1;
         if (AReadCount != 0 && ATime - lastShown < 250 && AStartPosition + AReadCount != AEndPosition) return;
@@ -85,8 +87,8 @@ int Download(const std::wstring& aUrl, const std::wstring& aFile)
     TAcHTTPClient client;
     bool completed = false;
     const uint32_t started = TickCountMs();
-    RunCancellable([&](TWorkerThread& aWork) {
-        client.SetOnProgress(ConsoleProgress(client, aWork));
+    RunCancellable([&](const TWorkerThread::TCancelSignal& aCancel) {
+        client.SetOnProgress(ConsoleProgress(client, aCancel));
         try {
             completed = client.Download(aUrl, aFile);
         } catch (const THTTPClientException&) {
@@ -112,8 +114,8 @@ int Check(const std::wstring& aUpdatesPath, bool aTest, TUpdateType aType, const
     TUpdateChecker checker(updatesPath, client, aTest);
     Print(L"Update server: " + checker.ServerAddress() + (aTest ? L" (test tree)\n" : L"\n"));
     bool offered = false;
-    RunCancellable([&](TWorkerThread& aWork) {
-        client->SetOnProgress(ConsoleProgress(*client, aWork));
+    RunCancellable([&](const TWorkerThread::TCancelSignal& aCancel) {
+        client->SetOnProgress(ConsoleProgress(*client, aCancel));
         offered = checker.CheckUpdate(aType);
         client->SetOnProgress({});
     });

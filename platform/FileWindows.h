@@ -1,0 +1,40 @@
+#pragma once
+// A stretch of a file read through mapped views of a megabyte, one at a
+// time, each unmapped when the reader moves on: the bytes come straight from
+// the file cache without a copy into a buffer, and the working set stays small
+// whatever the stretch's length.
+#include "platform/OwnedHandle.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+class TFileWindows {
+public:
+    static constexpr uint32_t WindowSize = 1u << 20;
+
+    // aFile: opened for reading; the stretch is aSize bytes from aOffset on and
+    // must lie within the file.
+    TFileWindows(HANDLE aFile, uint64_t aOffset, uint64_t aSize);
+
+    // 0 while all is well, else the platform's reason (the file cannot be
+    // mapped, is shorter than the stretch, or a view cannot be mapped).
+    uint32_t Error() const { return fError; }
+    // The next window of the stretch, of WindowSize bytes but the last; false
+    // at the end of the stretch or on an error. The bytes stay readable until
+    // the next call.
+    bool Next(const void*& aData, uint32_t& aSize);
+
+private:
+    struct TViewTraits {
+        static const void* Empty() { return nullptr; }
+        static void Free(const void* aView) { UnmapViewOfFile(aView); }
+    };
+
+    TKernelHandle fMapping;
+    TOwnedHandle<const void*, TViewTraits> fView;
+    uint64_t fNext;
+    uint64_t fEnd;
+    uint32_t fGranularity = 0;
+    uint32_t fError = 0;
+};
