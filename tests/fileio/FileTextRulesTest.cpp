@@ -3,7 +3,7 @@
 #include "Keltrix.Vcl.Utils/ArchiveInfoBlock.h"
 #include "Keltrix.Vcl.Utils/FolderText.h"
 #include "Keltrix.Vcl.Utils/FormatSettings.h"
-#include "Keltrix.Vcl.Utils/SevenZipCommand.h"
+#include "Keltrix.Vcl.Utils/SevenZipParameters.h"
 #include "Keltrix.Vcl.Utils/SizeText.h"
 
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ TEST(SizeTextTest, BytesKilobytesAndMegabytes)
     DefaultFormatSettings() = saved;
 }
 
-TEST(SevenZipCommandTest, ParametersInTheProgramsOrder)
+TEST(SevenZipParametersTest, ParametersInTheProgramsOrder)
 {
     EXPECT_EQ(SevenZipParameters(L"C:\\Upd\\CHANGE.TXT.rar", L"CHANGE.TXT", L"C:\\Upd\\", L"pw"),
               L"x -ppw -r -y \"C:\\Upd\\CHANGE.TXT.rar\" -o\"C:\\Upd\\\" \"CHANGE.TXT\"");
