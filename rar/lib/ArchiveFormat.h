@@ -48,6 +48,7 @@ inline constexpr std::size_t kBaseHeaderSize = 7;
 inline constexpr std::size_t kFileHeaderFixedSize = 32;
 
 inline constexpr std::uint8_t kMethodStore = 0x30;
+inline constexpr std::uint8_t kMethodBest = 0x35;  // 0x31 fastest .. 0x35 best
 inline constexpr std::uint8_t kVersionAes = 29;  // first version that encrypts with AES-128
 
 enum HostOs : std::uint8_t { kHostMsDos = 0, kHostOs2 = 1, kHostWin32 = 2, kHostUnix = 3 };

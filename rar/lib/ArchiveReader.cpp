@@ -5,7 +5,9 @@
 
 #include "AesCbc.h"
 #include "ArchiveFormat.h"
+#include "CheckedSink.h"
 #include "Crc32.h"
+#include "PackedSource.h"
 #include "NameEncoding.h"
 #include "RarError.h"
 
@@ -182,7 +184,25 @@ ArchiveEntry ArchiveReader::parseFileHeader(const Block& block) const {
     return e;
 }
 
+void ArchiveReader::checkSupported(const ArchiveEntry& e) const {
+    if (e.flags & (kFileSplitBefore | kFileSplitAfter))
+        throw RarError(ErrorKind::UnsupportedVolume, "entries split over volumes are not supported");
+    if (e.encrypted && e.version < kVersionAes)
+        throw RarError(ErrorKind::UnsupportedEncryption,
+                       "unsupported encryption (RAR 2.0 or older cipher)");
+    if (e.directory) return;
+    if (e.method != kMethodStore && (e.method > kMethodBest || !canUnpack(e.version)))
+        throw RarError(ErrorKind::UnsupportedMethod, "unsupported compression method");
+    if (e.encrypted && password_.empty())
+        throw RarError(ErrorKind::MissingPassword, "the entry is encrypted: a password is needed");
+}
+
 bool ArchiveReader::nextEntry(ArchiveEntry& entry) {
+    // An entry the caller did not extract may still be needed to decode the solid
+    // entries after it.
+    if (current_ && !currentExtracted_ && !current_->directory && current_->method != kMethodStore)
+        skippedSolid_.push_back(*current_);
+    current_.reset();
     Block block;
     while (!finished_) {
         if (!readBlock(block)) {
@@ -196,54 +216,72 @@ bool ArchiveReader::nextEntry(ArchiveEntry& entry) {
         }
         if (type == kFileHeader) {
             entry = parseFileHeader(block);
+            bool compressed = !entry.directory && entry.method != kMethodStore;
+            if (compressed && !(entry.flags & kFileSolid)) skippedSolid_.clear();  // a new solid stream starts
+            current_ = entry;
+            currentExtracted_ = false;
             return true;
         }
     }
     return false;
 }
 
-void ArchiveReader::checkSupported(const ArchiveEntry& e) const {
-    if (e.flags & (kFileSplitBefore | kFileSplitAfter))
-        throw RarError(ErrorKind::UnsupportedVolume, "entries split over volumes are not supported");
-    if (e.encrypted && e.version < kVersionAes)
-        throw RarError(ErrorKind::UnsupportedEncryption,
-                       "unsupported encryption (RAR 2.0 or older cipher)");
-    if (e.directory) return;
-    if (e.method != kMethodStore)
-        throw RarError(ErrorKind::UnsupportedMethod, "unsupported compression method");
-    if (e.encrypted && password_.empty())
-        throw RarError(ErrorKind::MissingPassword, "the entry is encrypted: a password is needed");
-}
-
 void ArchiveReader::extract(const ArchiveEntry& e, DataSink& sink) {
     checkSupported(e);
+    if (current_ && current_->dataOffset == e.dataOffset) currentExtracted_ = true;
     if (e.directory) return;
-    if (e.encrypted ? (e.packedSize % 16 != 0 || e.packedSize < e.unpackedSize ||
-                       e.packedSize - e.unpackedSize >= 16)
-                    : e.packedSize != e.unpackedSize)
-        damaged("sizes of a stored entry do not agree");
+    if (e.method == kMethodStore) {
+        if (e.encrypted ? (e.packedSize % 16 != 0 || e.packedSize < e.unpackedSize ||
+                           e.packedSize - e.unpackedSize >= 16)
+                        : e.packedSize != e.unpackedSize)
+            damaged("sizes of a stored entry do not agree");
+        return decode(e, sink);
+    }
+    if (e.flags & kFileSolid) {
+        // Earlier entries of the solid stream that were passed over are decoded into
+        // nothing first: each one continues the decoder's state.
+        std::vector<ArchiveEntry> skipped;
+        skipped.swap(skippedSolid_);
+        DiscardingSink nothing;
+        for (const auto& earlier : skipped) decode(earlier, nothing);
+    } else {
+        skippedSolid_.clear();
+    }
+    decode(e, sink);
+}
 
-    std::unique_ptr<AesCbc> aes;
+void ArchiveReader::decode(const ArchiveEntry& e, DataSink& sink) {
+    checkSupported(e);
+    ArchiveRangeInput packed(source_, e.dataOffset, e.packedSize);
+    std::unique_ptr<DecryptingInput> decrypted;
     if (e.encrypted) {
         const AesKeyIv& k = keys_.get(password_, e.salt);
-        aes = std::make_unique<AesCbc>(AesCbc::Direction::Decrypt, k.key, k.iv);
+        decrypted = std::make_unique<DecryptingInput>(packed, k.key, k.iv);
     }
-    Crc32 crc;
-    std::uint64_t offset = e.dataOffset;
-    std::uint64_t packedLeft = e.packedSize;
-    std::uint64_t outputLeft = e.unpackedSize;
-    while (packedLeft > 0) {
-        std::size_t n = std::size_t(std::min<std::uint64_t>(packedLeft, buffer_.size()));
-        readExact(offset, buffer_.data(), n);
-        if (aes) aes->process(buffer_.data(), n);
-        std::size_t out = std::size_t(std::min<std::uint64_t>(outputLeft, n));
-        crc.update(buffer_.data(), out);
-        sink.write(buffer_.data(), out);
-        offset += n;
-        packedLeft -= n;
-        outputLeft -= out;
+    PackedInput& input = decrypted ? static_cast<PackedInput&>(*decrypted) : packed;
+    CheckedSink checked(sink);
+
+    if (e.method == kMethodStore) {
+        makeStoredCopier()->unpack(input, checked, e.unpackedSize, false);
+    } else {
+        const bool solid = (e.flags & kFileSolid) != 0;
+        const std::size_t dictionary = std::size_t(0x10000) << ((e.flags & kFileDictionaryMask) >> 5);
+        if (solid) {
+            if (solidBroken_ || !unpacker_ || unpackerVersion_ != e.version)
+                throw RarError(ErrorKind::Damaged,
+                               "damaged archive: an earlier entry of the solid archive could not be decoded");
+        } else if (!unpacker_ || unpackerVersion_ != e.version || unpackerDictionary_ < dictionary) {
+            unpacker_.reset();
+            unpacker_ = makeUnpacker(e.version, dictionary);
+            unpackerVersion_ = e.version;
+            unpackerDictionary_ = dictionary;
+        }
+        solidBroken_ = true;  // until this entry has decoded to its end
+        unpacker_->unpack(input, checked, e.unpackedSize, solid);
+        solidBroken_ = false;
     }
-    if (crc.value() != e.crc32) {
+    if (checked.count() != e.unpackedSize) damaged("the data ends before the entry's size");
+    if (checked.crc() != e.crc32) {
         if (e.encrypted) throw RarError(ErrorKind::WrongPassword, "wrong password or damaged data (CRC mismatch)");
         throw RarError(ErrorKind::DataCrc, "CRC mismatch");
     }

@@ -1,5 +1,7 @@
 #pragma once
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,6 +9,7 @@
 #include "ByteSource.h"
 #include "DataSink.h"
 #include "KeyDerivation.h"
+#include "unpack/Unpacker.h"
 
 namespace rar {
 
@@ -28,9 +31,11 @@ public:
     // layout that this reader does not handle, or a missing password.
     void checkSupported(const ArchiveEntry& entry) const;
 
-    // Streams the entry's bytes into sink, decrypting and checking the CRC. Throws
-    // after the last write when the CRC does not match, so callers must treat what
-    // they received as unconfirmed until this returns.
+    // Streams the entry's bytes into sink, decrypting, decompressing and checking the
+    // CRC. Throws after the last write when the CRC does not match, so callers must
+    // treat what they received as unconfirmed until this returns. In a solid archive the
+    // entries that were passed over since the stream began are decoded first, into
+    // nothing.
     void extract(const ArchiveEntry& entry, DataSink& sink);
 
     static constexpr std::size_t kChunkSize = 64 * 1024;
@@ -46,6 +51,7 @@ private:
     bool readBlock(Block& block);  // false at the physical end of the archive
     void readExact(std::uint64_t offset, std::uint8_t* out, std::size_t size);
     ArchiveEntry parseFileHeader(const Block& block) const;
+    void decode(const ArchiveEntry& entry, DataSink& sink);
 
     ByteSource& source_;
     std::string password_;
@@ -56,6 +62,15 @@ private:
     bool passwordConfirmed_ = false;  // an encrypted header has passed its CRC check
     bool finished_ = false;
     std::vector<std::uint8_t> buffer_;
+
+    // Decoder state, kept from entry to entry for solid archives.
+    std::unique_ptr<Unpacker> unpacker_;
+    int unpackerVersion_ = 0;
+    std::size_t unpackerDictionary_ = 0;
+    bool solidBroken_ = false;                // an entry of the solid stream failed
+    std::optional<ArchiveEntry> current_;     // the entry nextEntry() returned last
+    bool currentExtracted_ = false;
+    std::vector<ArchiveEntry> skippedSolid_;  // passed over since the stream began
 };
 
 }  // namespace rar

@@ -103,7 +103,10 @@ public:
         } catch (const RarError& e) {
             return fail(problemKind(e.kind()), entry, e.what());
         }
-        if (!options_.overwrite && fs::exists(target, ec)) return;
+        if (!options_.overwrite && fs::exists(target, ec)) {
+            ++summary_.keptExisting;
+            return;
+        }
         if (progress) progress(entry.name);
         fs::create_directories(target.parent_path(), ec);
         fs::path tempPath = target;

@@ -29,6 +29,7 @@ struct EntryProblem {
 struct ExtractSummary {
     std::size_t selected = 0;   // entries matched by the masks
     std::size_t extracted = 0;  // files and folders written
+    std::size_t keptExisting = 0;  // files not overwritten because of -o-
     std::vector<EntryProblem> problems;
     bool archiveFailed = false;  // the archive could not be read to its end
     ErrorKind archiveError{};

@@ -159,6 +159,13 @@ int runUnrar(const std::vector<std::string>& args, std::ostream& out, std::ostre
         err << "unrar: " << archiveName << ": " << summary.archiveMessage << "\n";
         raise(exitCodeFor(summary.archiveError));
     }
+    // Every selected entry is accounted for: written, kept by -o-, or reported above.
+    std::size_t accounted = summary.extracted + summary.keptExisting + summary.problems.size();
+    if (code == kExitSuccess && accounted < summary.selected) {
+        err << "unrar: " << archiveName << ": " << (summary.selected - accounted)
+            << " selected entries were not extracted\n";
+        raise(kExitFatal);
+    }
     if (code == kExitSuccess && summary.selected == 0) {
         err << "unrar: " << archiveName << ": no files to extract\n";
         raise(kExitNoFiles);

@@ -57,7 +57,10 @@ bool matchesMask(std::string_view mask, std::string_view name) {
 
 bool entrySelected(std::string_view mask, std::string_view entryName, bool recurse) {
     bool maskHasFolder = mask.find_first_of("/\\") != std::string_view::npos;
-    if (maskHasFolder || !recurse) return matchesMask(mask, entryName);
+    // As with the original extractor, a wildcard mask selects files in every folder of
+    // the archive even without -r; a plain name without -r means a top-level entry.
+    bool hasWildcard = mask.find_first_of("*?") != std::string_view::npos;
+    if (maskHasFolder || !(recurse || hasWildcard)) return matchesMask(mask, entryName);
     std::size_t lastSep = entryName.find_last_of('/');
     return matchesMask(mask, lastSep == std::string_view::npos ? entryName : entryName.substr(lastSep + 1));
 }

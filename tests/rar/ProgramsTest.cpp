@@ -73,4 +73,66 @@ TEST(Programs, ArchiverOutputOpensInTheExtractor) {
     EXPECT_EQ(rartest::listFiles(temp.Root() / "dest"), (std::vector<std::string>{"Harvex.exe", "Папка/Файл.txt"}));
 }
 
+// The update client's unpacker: "<folder>7z.exe" x -p<password> -r -y "<archive>" -o"<destination>" "<mask>".
+std::string unpackerLine(const std::string& program, const std::string& archive, const std::string& destination,
+                         const std::string& mask, const std::string& password) {
+    return quoted(program) + " x -p" + password + " -r -y " + quoted(archive) + " -o" + quoted(destination) + " " +
+           quoted(mask);
+}
+
+TEST(Programs, SevenZipNameTakesTheUnpackersCommandLine) {
+    test_support::ScratchFolder temp;
+    fs::path archive = temp.Root() / rartest::pathFromUtf8("Изменения 5.10.rar");
+    rartest::writeFileBytes(archive, rartest::buildArchive({{"Изменения.txt", rartest::bytesOf("Список"), false},
+                                                            {"5.10/Изменения.txt", rartest::bytesOf("5.10"), false}},
+                                                           rartest::Protection::Headers, rartest::kPayloadPassword));
+    // The 7z target, and the extractor itself copied under that name: the name decides.
+    fs::path renamed = temp.Root() / "tools" /
+#ifdef _WIN32
+                       "7z.exe";
+#else
+                       "7z";
+#endif
+    fs::create_directories(renamed.parent_path());
+    fs::copy_file(UNRAR_PROGRAM, renamed);
+    const std::string separator =
+#ifdef _WIN32
+        "\\";
+#else
+        "/";
+#endif
+    struct Case {
+        const char* what;
+        std::string archive, mask, password;
+        bool finalSeparator;
+        int code;
+        std::vector<std::string> files;
+    };
+    const std::string pw = rartest::kPayloadPassword;
+    const std::vector<Case> cases = {
+        {"everything, final separator", nativeText(archive), "*.*", pw, true, 0,
+         {"5.10/Изменения.txt", "Изменения.txt"}},
+        {"one name from every folder", nativeText(archive), "Изменения.txt", pw, false, 0,
+         {"5.10/Изменения.txt", "Изменения.txt"}},
+        {"mask matching nothing", nativeText(archive), "Harvex.exe", pw, true, 0, {}},
+        {"wrong password", nativeText(archive), "*.*", "wrong", true, 2, {}},
+        {"missing archive", nativeText(temp.Root() / "missing.rar"), "*.*", pw, false, 2, {}},
+    };
+    for (const std::string& program : {nativeText(SEVENZIP_PROGRAM), nativeText(renamed)}) {
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(c.what) + " with " + program);
+            fs::path out = temp.Root() / rartest::pathFromUtf8("Папка назначения");
+            fs::remove_all(out);
+            std::string destination = nativeText(out) + (c.finalSeparator ? separator : "");
+            EXPECT_EQ(rartest::runProgram(unpackerLine(program, c.archive, destination, c.mask, c.password)), c.code);
+            EXPECT_EQ(fs::exists(out) ? rartest::listFiles(out) : std::vector<std::string>{}, c.files);
+            if (!c.files.empty()) {
+                EXPECT_EQ(rartest::readFileBytes(out / rartest::pathFromUtf8("5.10/Изменения.txt")),
+                          rartest::bytesOf("5.10"));
+            }
+        }
+    }
+    EXPECT_FALSE(fs::exists(temp.Root() / rartest::pathFromUtf8("Папка назначения\"")));
+}
+
 }  // namespace

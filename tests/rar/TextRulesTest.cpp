@@ -87,7 +87,10 @@ TEST(WildcardMask, SelectsEntries) {
         {"Harvex.exe", "bin/Harvex.exe", false, false},
         {"Harvex.exe", "Harvex.exe.bak", true, false},
         {"*.txt", "docs/a.txt", true, true},
-        {"*.txt", "docs/a.txt", false, false},
+        // A wildcard reaches into folders without -r (`x archive dest\` extracts everything).
+        {"*.txt", "docs/a.txt", false, true},
+        {"*", "ro_dir/ro_file.txt", false, true},
+        {"*.*", "a/b/noext", false, true},
         {"*.txt", "a.txt.gz", true, false},
         {"h?rvex.*", "Harvex.dll", true, true},
         {"Файл.txt", "Data/Папка/ФАЙЛ.TXT", true, true},

@@ -1,4 +1,4 @@
-#include "../common/ConsoleEntry.h"
+#include "ConsoleEntry.h"
 #include "RarCommand.h"
 
 RAR_CONSOLE_MAIN(rar::runRar)

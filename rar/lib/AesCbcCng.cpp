@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "../rar/lib/AesCbc.h"
+#include "AesCbc.h"
 
 namespace rar {
 namespace {

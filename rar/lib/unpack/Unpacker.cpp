@@ -1,0 +1,57 @@
+#include "Unpacker.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "Unpack20.h"
+#include "Unpack29.h"
+
+namespace rar {
+namespace {
+
+class StoredCopier : public Unpacker {
+public:
+    void unpack(PackedInput& in, DataSink& out, std::uint64_t unpackedSize, bool) override {
+        std::vector<std::uint8_t> buffer(64 * 1024);
+        while (unpackedSize > 0) {
+            std::size_t want = std::size_t(std::min<std::uint64_t>(unpackedSize, buffer.size()));
+            std::size_t got = in.read(buffer.data(), want);
+            if (got == 0) throw RarError(ErrorKind::Truncated, "unexpected end of archive");
+            out.write(buffer.data(), got);
+            unpackedSize -= got;
+        }
+    }
+};
+
+using Factory = std::unique_ptr<Unpacker> (*)(std::size_t dictionarySize);
+
+// The decoders by the unpack version of the entry's header; null for unknown ones.
+Factory factoryFor(int unpackVersion) {
+    switch (unpackVersion) {
+    case 20:
+    case 26:  // the 2.0 algorithm, marked so for large files
+        return [](std::size_t d) -> std::unique_ptr<Unpacker> { return std::make_unique<Unpack20>(d); };
+    case 29:
+    case 36:  // RAR 3.6 marks some archives so; same algorithm
+        return [](std::size_t d) -> std::unique_ptr<Unpacker> { return std::make_unique<Unpack29>(d); };
+    default:
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+bool canUnpack(int unpackVersion) { return factoryFor(unpackVersion) != nullptr; }
+
+std::unique_ptr<Unpacker> makeUnpacker(int unpackVersion, std::size_t dictionarySize) {
+    Factory factory = factoryFor(unpackVersion);
+    if (!factory)
+        throw RarError(ErrorKind::UnsupportedMethod,
+                       "unsupported compression method (unpack version " + std::to_string(unpackVersion) + ")");
+    return factory(std::min(dictionarySize, kMaxDictionarySize));
+}
+
+std::unique_ptr<Unpacker> makeStoredCopier() { return std::make_unique<StoredCopier>(); }
+
+}  // namespace rar

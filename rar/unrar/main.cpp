@@ -1,4 +1,0 @@
-#include "../common/ConsoleEntry.h"
-#include "UnrarCommand.h"
-
-RAR_CONSOLE_MAIN(rar::runUnrar)
