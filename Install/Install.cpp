@@ -1,11 +1,11 @@
 // The installer's entry: one installer per logon session, the wizard window and
 // the wait window, and the message loop until the wizard closes.
-#include "installer/DialogSeam.h"
+#include "engine/Engine.h"
+#include "installer/Dialogs.h"
 #include "installer/MainForm.h"
-#include "installer/PreviewEngine.h"
 #include "installer/WaitForm.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 
 #include <commctrl.h>
 #include <objbase.h>
@@ -35,9 +35,9 @@ int RunInstaller()
     InitCommonControlsEx(&controls);
     TComApartment com;
 
-    // Until the installation engine is plugged in, the wizard runs through its
-    // pages without installing anything.
-    TPreviewEngine engine;
+    // The payload travels in this executable's own resources.
+    const TPayloadStore payload;
+    THarvexEngine engine(payload);
     TSystemDialogs dialogs;
     TfrmMain wizard(engine, dialogs);
     // A second installer in this logon session has told the user and ends here.

@@ -5,32 +5,27 @@
 #include "Keltrix.Vcl.Utils/ProgramRun.h"
 #include "Keltrix.Vcl.Utils/SevenZipParameters.h"
 #include "platform/FileSystem.h"
-#include "platform/ThreadWindows.h"
+#include "platform/MessagePump.h"
+#include "platform/WorkerThread.h"
 
-#include <chrono>
-#include <future>
-#include <system_error>
-#include <thread>
+#include <atomic>
+#include <memory>
 
 namespace {
-// Runs the program on a worker thread and waits for it, running the calling
-// thread's window messages at least twice a second meanwhile.
+// Runs the program on a worker thread and waits for it while the calling
+// thread's window messages run.
 std::optional<DWORD> RunOnWorkerThread(const std::wstring& aProgram, const std::wstring& aParameters)
 {
-    std::packaged_task<std::optional<DWORD>()> run(
-        [aProgram, aParameters] { return RunProgramAndWait(aProgram, aParameters, SW_HIDE, false); });
-    std::future<std::optional<DWORD>> result = run.get_future();
-    std::thread worker;
-    try {
-        worker = std::thread(std::move(run));
-    } catch (const std::system_error&) {
+    // Shared with the worker, which would outlive a failed wait.
+    auto exitCode = std::make_shared<std::optional<DWORD>>();
+    TWorkerThread worker;
+    if (!worker.Start([aProgram, aParameters, exitCode] {
+            *exitCode = RunProgramAndWait(aProgram, aParameters, SW_HIDE, false);
+        }))
         return std::nullopt;
-    }
-    do {
-        RunPendingMessages();
-    } while (result.wait_for(std::chrono::milliseconds(500)) != std::future_status::ready);
-    worker.join();
-    return result.get();
+    static const std::atomic<bool> kNeverStop{false};
+    if (!WaitPumpingMessages(worker.Handle(), kNeverStop)) return std::nullopt;
+    return *exitCode;
 }
 }
 

@@ -12,8 +12,8 @@ std::wstring SizeForUser(int64_t aBytes) { return SizeText(aBytes, SystemFormatS
 int64_t FileIOUtils::GetFileSizeInt64(const std::wstring& aFilePath)
 {
     if (!SetCurrentFolder(FolderOf(aFilePath))) return 0;
-    const std::vector<TFolderEntry> entries = FindEntries(aFilePath);
-    return entries.empty() ? 0 : static_cast<int64_t>(entries.back().size);
+    const std::vector<TFolderEntry> entries = ListFolderEntries(aFilePath);
+    return entries.empty() ? 0 : static_cast<int64_t>(entries.back().Size);
 }
 
 std::wstring FileIOUtils::GetFileSize(const std::wstring& aFilePath) { return SizeForUser(GetFileSizeInt64(aFilePath)); }
@@ -22,9 +22,9 @@ int64_t FileIOUtils::GetDirSizeInt64(const std::wstring& aDirPath, bool HaveSubD
 {
     const std::wstring folder = AddSlash(aDirPath);
     int64_t total = 0;
-    for (const TFolderEntry& entry : FindEntries(folder + L"*.*")) {
-        total += static_cast<int64_t>(entry.size);
-        if (HaveSubDir && entry.IsSubfolderToWalk()) total += GetDirSizeInt64(folder + entry.name, true);
+    for (const TFolderEntry& entry : ListFolderEntries(folder + L"*.*")) {
+        total += static_cast<int64_t>(entry.Size);
+        if (HaveSubDir && IsSubfolderToWalk(entry)) total += GetDirSizeInt64(folder + entry.Name, true);
     }
     return total;
 }

@@ -4,7 +4,7 @@
 #include "Keltrix.Vcl.Utils/FolderText.h"
 #include "platform/FileSystem.h"
 #include "platform/LocaleText.h"
-#include "platform/ThreadWindows.h"
+#include "platform/MessagePump.h"
 
 #include <stdexcept>
 
@@ -60,8 +60,8 @@ void FileIOUtils::CopyFileToPath(const std::wstring& SourceFilePath, const std::
 void FileIOUtils::CopyFilesToPath(const std::wstring& SourcePath, const std::wstring& DestPath, bool Overwrite)
 {
     const std::wstring source = ::AddSlash(SourcePath);
-    for (const TFolderEntry& entry : FindEntries(source + L"*"))
-        if (!entry.IsFolder()) CopyFileToPath(source + entry.name, DestPath, Overwrite);
+    for (const TFolderEntry& entry : ListFolderEntries(source + L"*"))
+        if (!IsFolder(entry)) CopyFileToPath(source + entry.Name, DestPath, Overwrite);
 }
 
 std::vector<std::wstring> FileIOUtils::GetFileNameList(const std::wstring& dir, const std::wstring& FileMask,
@@ -70,15 +70,15 @@ std::vector<std::wstring> FileIOUtils::GetFileNameList(const std::wstring& dir, 
     std::vector<std::wstring> names;
     const std::wstring folder = ::AddSlash(dir);
     if (!SetCurrentFolder(folder)) return names;
-    for (const TFolderEntry& entry : FindEntries(FileMask))
-        if (!entry.IsFolder()) names.push_back(folder + entry.name);
+    for (const TFolderEntry& entry : ListFolderEntries(FileMask))
+        if (!IsFolder(entry)) names.push_back(folder + entry.Name);
     if (!subdir) return names;
-    for (const TFolderEntry& entry : FindEntries(L"*.*")) {
-        if (entry.IsSubfolderToWalk()) {
-            std::vector<std::wstring> inner = GetFileNameList(folder + entry.name + L"\\", FileMask, true);
+    for (const TFolderEntry& entry : ListFolderEntries(L"*.*")) {
+        if (IsSubfolderToWalk(entry)) {
+            std::vector<std::wstring> inner = GetFileNameList(folder + entry.Name + L"\\", FileMask, true);
             names.insert(names.end(), inner.begin(), inner.end());
         }
-        RunPendingMessages();
+        PumpPendingMessages();
     }
     return names;
 }
@@ -87,8 +87,8 @@ std::vector<std::wstring> FileIOUtils::GetDirectoriesNameList(const std::wstring
 {
     const std::wstring folder = ::AddSlash(aDestDirectoryPath);
     std::vector<std::wstring> names;
-    for (const TFolderEntry& entry : FindEntries(folder + L"*.*"))
-        if (entry.IsFolder() && !entry.IsDotEntry()) names.push_back(folder + entry.name);
+    for (const TFolderEntry& entry : ListFolderEntries(folder + L"*.*"))
+        if (IsFolder(entry)) names.push_back(folder + entry.Name);
     return names;
 }
 

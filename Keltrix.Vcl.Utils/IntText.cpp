@@ -56,10 +56,15 @@ int32_t LeadingDigitsToInt(std::wstring_view aText)
         negative = aText[pos] == L'-';
         ++pos;
     }
-    uint32_t value = 0;
-    for (; pos < aText.size() && IsAsciiDigit(aText[pos]); ++pos)
-        value = value * 10u + static_cast<uint32_t>(aText[pos] - L'0');
-    if (negative) value = 0u - value;
+    // Digits past the 32-bit range give 0, like a part without digits: wrapping
+    // would turn "4294967454" into 158, a plausible but false build number.
+    int64_t value = 0;
+    for (; pos < aText.size() && IsAsciiDigit(aText[pos]); ++pos) {
+        value = value * 10 + (aText[pos] - L'0');
+        if (value > int64_t{INT32_MAX} + 1) return 0;
+    }
+    if (negative) value = -value;
+    if (value > INT32_MAX) return 0;
     return static_cast<int32_t>(value);
 }
 

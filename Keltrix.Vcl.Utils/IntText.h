@@ -13,8 +13,8 @@ std::optional<int32_t> TryDecimalToInt(std::wstring_view aText);
 int32_t DecimalToInt(std::wstring_view aText);
 
 // Lenient: leading blanks and a sign, then as many digits as follow; anything after
-// them is ignored, and a text without leading digits gives 0. Never fails; values
-// beyond the 32-bit range wrap as a 32-bit register would.
+// them is ignored, and a text without leading digits gives 0. Never fails; digits
+// whose value lies outside the signed 32-bit range give 0 as well.
 int32_t LeadingDigitsToInt(std::wstring_view aText);
 
 // An integer as INI files hold it: strict decimal, or hexadecimal after a "0x"

@@ -1,6 +1,6 @@
 #include "Keltrix.Vcl.Utils/MathUtils.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 
 #include <algorithm>
 #include <iterator>

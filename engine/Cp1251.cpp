@@ -1,6 +1,6 @@
 #include "engine/Cp1251.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 
 namespace {
 // Code points of the bytes 0x80-0xFF in Windows-1251; 0x98 has none.

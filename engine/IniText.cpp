@@ -2,6 +2,7 @@
 
 #include "engine/Cp1251.h"
 #include "engine/FileBytes.h"
+#include "engine/TextCase.h"
 
 
 namespace {
@@ -13,23 +14,6 @@ std::wstring_view Trim(std::wstring_view aText)
     while (!aText.empty() && isBlank(aText.front())) aText.remove_prefix(1);
     while (!aText.empty() && isBlank(aText.back())) aText.remove_suffix(1);
     return aText;
-}
-
-// Letter case folding for the names this system uses: Latin and Cyrillic.
-wchar_t FoldCase(wchar_t c)
-{
-    if (c >= L'A' && c <= L'Z') return c + (L'a' - L'A');
-    if (c >= 0x0410 && c <= 0x042F) return c + 0x20;  // А-Я
-    if (c >= 0x0400 && c <= 0x040F) return c + 0x50;  // Ѐ-Џ, Ё among them
-    return c;
-}
-
-bool SameName(std::wstring_view a, std::wstring_view b)
-{
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldCase(a[i]) != FoldCase(b[i])) return false;
-    return true;
 }
 }
 
@@ -45,9 +29,11 @@ TIniText TIniText::Parse(std::string_view aBytes)
         const std::wstring_view line = Trim(std::wstring_view(text).substr(start, end - start));
         start = end + 1;
 
-        if (!line.empty() && line.front() == L'[') {
-            const size_t close = line.find(L']');
-            const std::wstring_view name = Trim(line.substr(1, close == std::wstring_view::npos ? line.npos : close - 1));
+        // A header without its closing bracket opens no section; the line is then
+        // an ordinary line of the current section, as the platform reads it.
+        const size_t close = line.empty() || line.front() != L'[' ? line.npos : line.rfind(L']');
+        if (close != line.npos) {
+            const std::wstring_view name = Trim(line.substr(1, close - 1));
             ini.fSections.push_back(Section{std::wstring(name), {}});
             current = &ini.fSections.back();
             continue;
@@ -72,9 +58,9 @@ TIniText TIniText::Load(const std::wstring& aFilePath)
 std::optional<std::wstring> TIniText::Value(std::wstring_view aSection, std::wstring_view aKey) const
 {
     for (const Section& section : fSections) {
-        if (!SameName(section.name, aSection)) continue;
+        if (!EqualIgnoringCase(section.name, aSection)) continue;
         for (const Entry& entry : section.entries)
-            if (SameName(entry.key, aKey)) return entry.value;
+            if (EqualIgnoringCase(entry.key, aKey)) return entry.value;
         return std::nullopt;  // only the first section of a name counts
     }
     return std::nullopt;

@@ -30,12 +30,6 @@ bool EndsWithTvxFolder(const std::wstring& aFolder)
 
 }  // namespace
 
-std::wstring WithTrailingBackslash(const std::wstring& aPath)
-{
-    if (!aPath.empty() && aPath.back() == L'\\') return aPath;
-    return aPath + L'\\';
-}
-
 std::wstring NormalizeInstallFolder(const std::wstring& aTyped)
 {
     // Trim before adding the backslash: the other order would keep a trailing

@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/PathText.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -9,8 +11,6 @@
 // Bytes the product needs on the install drive (250 MiB).
 inline constexpr int64_t MinFreeSpace = 262144000;
 
-// The path unchanged when it ends with "\", else with "\" appended ("" gives "\").
-std::wstring WithTrailingBackslash(const std::wstring& aPath);
 
 // The folder text as the field keeps it after the user leaves it: blanks and
 // control characters trimmed from both ends, a trailing backslash, and "TVX\"

@@ -1,8 +1,8 @@
 #pragma once
-#include "installer/DialogSeam.h"
+#include "installer/Dialogs.h"
 #include "installer/DpiScale.h"
-#include "installer/EngineSeam.h"
-#include "installer/InstanceGuard.h"
+#include "engine/InstallEngine.h"
+#include "platform/InstanceGuard.h"
 #include "installer/SidePanel.h"
 #include "installer/Win32Handles.h"
 
@@ -97,6 +97,8 @@ public:
     void SetGaugePosition(int aPosition) override;
     void ShowFinishPage() override;
     TVersion& Versions() override;
+    void ShowWaitWindow() override;
+    void ShowInstallationFailed(const std::wstring& aDetails) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND aWindow, UINT aMessage, WPARAM aWParam, LPARAM aLParam);

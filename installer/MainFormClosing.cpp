@@ -1,7 +1,7 @@
 // Cancel, the close box and the two questions about abandoning the installation.
 #include "installer/ControlText.h"
 #include "installer/MainForm.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
 

@@ -1,6 +1,8 @@
 // What the installation engine sees of the wizard while it works.
 #include "installer/ControlText.h"
 #include "installer/MainForm.h"
+#include "installer/WaitForm.h"
+#include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
 
 #include <commctrl.h>
@@ -53,4 +55,16 @@ void TfrmMain::ShowFinishPage()
 TVersion& TfrmMain::Versions()
 {
     return *fVersions;
+}
+
+void TfrmMain::ShowWaitWindow()
+{
+    if (frmTmp != nullptr) frmTmp->ShowModal();
+}
+
+void TfrmMain::ShowInstallationFailed(const std::wstring& aDetails)
+{
+    fDialogs.ShowMessage(fWindow.Get(), aDetails);
+    btn_NextClick();  // on to the Finish page, whose text then tells the truth
+    SetWindowTextTo(fControls.lbl5, WizardTexts::InstallationFailed);
 }

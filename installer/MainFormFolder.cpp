@@ -26,8 +26,8 @@ void TfrmMain::Diredt1BrowseClick()
 {
     if (!IsWindowEnabled(fControls.Diredt1)) return;
     const std::optional<std::wstring> chosen = fDialogs.ChooseFolder(fWindow.Get(), WindowText(fControls.Diredt1));
-    if (!chosen) return;
-    SetWindowTextTo(fControls.Diredt1, *chosen);
+    // Cancelled: the field was left all the same, so what it holds is checked now.
+    if (chosen) SetWindowTextTo(fControls.Diredt1, *chosen);
     Diredt1Exit();
 }
 

@@ -1,14 +1,12 @@
 // The page state, Next and Back.
 #include "installer/ControlText.h"
 #include "installer/MainForm.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
+#include "engine/ProductFacts.h"
 #include "installer/StepIcons.h"
 #include "installer/WizardTexts.h"
 
 namespace {
-
-// Programs that hold the product's files open; the installation waits until none runs.
-const wchar_t* const BlockingPrograms[] = {L"Harvex.exe", L"PELMORA.exe", L"Lumvo.exe"};
 
 // Marks a staging as waiting for its trial extraction for one scope.
 class TStagingScope {
@@ -107,7 +105,7 @@ void TfrmMain::btn_NextClick()
 
     if (caption == WizardTexts::Close) {
         AbortRequested = true;
-        if (IsChecked(fControls.chk1)) fEngine.LaunchInstalledProgram(InstallFolder() + L"Harvex\\Harvex.exe");
+        if (IsChecked(fControls.chk1)) fEngine.LaunchInstalledProgram(InstallFolder() + Product::FolderName + Product::ExeName);
         Close();
         return;
     }
@@ -121,7 +119,7 @@ void TfrmMain::btn_NextClick()
     }
     if (fStagePending) return;  // a staging further up the stack still waits
 
-    for (const wchar_t* program : BlockingPrograms) {
+    for (const wchar_t* program : Product::SiblingPrograms) {
         if (fEngine.IsProgramRunning(program)) {
             fDialogs.ShowMessage(fWindow.Get(), WizardTexts::ProgramRunning);
             return;
@@ -130,8 +128,15 @@ void TfrmMain::btn_NextClick()
 
     bool staged = false;
     {
+        // The folder being staged stays the install folder: the field is locked
+        // while the wait lets the user go Back to it.
         TStagingScope pending(fStagePending);
+        const bool fieldEnabled = IsWindowEnabled(fControls.Diredt1) != FALSE;
+        EnableWindow(fControls.Diredt1, FALSE);
+        EnableWindow(fControls.Diredt1Browse, FALSE);
         staged = fEngine.StagePayload(InstallFolder());
+        EnableWindow(fControls.Diredt1, fieldEnabled);
+        EnableWindow(fControls.Diredt1Browse, fieldEnabled);
     }
     // Abandoned during the wait: the window is going, nothing more to say or do.
     if (fClosePending || fClosed) return;

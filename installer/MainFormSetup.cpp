@@ -3,20 +3,12 @@
 #include "installer/DriveProbe.h"
 #include "installer/FolderRules.h"
 #include "installer/MainForm.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
+#include "engine/ProductFacts.h"
 #include "installer/SetupMode.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
-
-namespace {
-
-bool FileExists(const std::wstring& aPath)
-{
-    const DWORD attributes = GetFileAttributesW(aPath.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
-}
-
-}  // namespace
+#include "platform/Files.h"
 
 void TfrmMain::FormShow()
 {
@@ -37,7 +29,7 @@ void TfrmMain::Setup_Initialization()
     TVersion& versions = *fVersions;
     versions.GetCurrentVersionInfoFromReg();
     const std::wstring& installed = versions.InstallPath();
-    const bool productFound = !installed.empty() && FileExists(installed + L"harvex\\Harvex.exe");
+    const bool productFound = !installed.empty() && FileExists(installed + Product::FolderName + Product::ExeName);
     const TSetupMode mode = DecideSetupMode(productFound, versions.DiffVersion());
 
     if (mode == TSetupMode::smNewInstall) {

@@ -7,7 +7,7 @@
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 
 #include <exception>
 
@@ -154,7 +154,10 @@ void TfrmMain::HandleCommand(int aId, int aNotification)
     case idDiredt1:
         // Leaving the field means moving to another control of the wizard; a
         // switch to another program is no exit, and the field keeps its focus for the return.
-        if (aNotification == EN_KILLFOCUS && GetFocus() != nullptr && IsChild(fWindow.Get(), GetFocus()))
+        // Leaving the field for its own browse button is not leaving it: the
+        // folder the dialog brings is checked instead of a half-typed one.
+        if (aNotification == EN_KILLFOCUS && GetFocus() != nullptr && IsChild(fWindow.Get(), GetFocus()) &&
+            GetFocus() != fControls.Diredt1Browse)
             RunHandler([this] { Diredt1Exit(); });
         break;
     case idDiredt1Browse:

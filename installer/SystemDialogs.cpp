@@ -1,4 +1,4 @@
-#include "installer/DialogSeam.h"
+#include "installer/Dialogs.h"
 
 #include <shobjidl.h>
 

@@ -35,6 +35,10 @@ inline constexpr const wchar_t* ProgressHeader = L"Идет процесс ус�
 inline constexpr const wchar_t* PleaseWait = L"Пожалуйста подождите ...";
 inline constexpr const wchar_t* FinishHeader = L"Завершение";
 inline constexpr const wchar_t* StartInstalled = L"Запустить установленную программу";
+// The Finish page after an installation that did not complete.
+inline constexpr const wchar_t* InstallationFailed =
+    L"Установка не завершена: не все файлы установлены, версия программы не записана. "
+    L"Нажмите «Закрыть» и запустите установку снова.";
 
 // Wait window.
 inline constexpr const wchar_t* WaitTitle = L"Запуск приложения ...";

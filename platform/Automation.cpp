@@ -1,6 +1,6 @@
 #include "platform/Automation.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 #include "platform/WinError.h"
 
 #include <objbase.h>

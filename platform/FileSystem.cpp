@@ -5,12 +5,6 @@
 #include <algorithm>
 
 namespace {
-struct TFindHandleTraits {
-    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
-    static void Free(HANDLE aHandle) { FindClose(aHandle); }
-};
-using TFindHandle = TOwnedHandle<HANDLE, TFindHandleTraits>;
-
 struct TFileHandleTraits {
     static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
     static void Free(HANDLE aHandle) { CloseHandle(aHandle); }
@@ -24,39 +18,6 @@ TFileHandle OpenOrRaise(const std::wstring& aPath, DWORD aAccess, DWORD aDisposi
     if (!file) throw EInOutError(aPath, GetLastError());
     return file;
 }
-}
-
-bool SetCurrentFolder(const std::wstring& aFolder) { return SetCurrentDirectoryW(aFolder.c_str()) != 0; }
-
-std::wstring CurrentFolder()
-{
-    std::wstring folder(GetCurrentDirectoryW(0, nullptr), L'\0');
-    folder.resize(GetCurrentDirectoryW(static_cast<DWORD>(folder.size()), folder.data()));
-    return folder;
-}
-
-std::vector<TFolderEntry> FindEntries(const std::wstring& aPattern)
-{
-    std::vector<TFolderEntry> entries;
-    WIN32_FIND_DATAW found{};
-    TFindHandle search(FindFirstFileW(aPattern.c_str(), &found));
-    if (!search) return entries;
-    do {
-        entries.push_back({found.cFileName, found.dwFileAttributes,
-                           (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow});
-    } while (FindNextFileW(search.Get(), &found));
-    return entries;
-}
-
-bool FileExists(const std::wstring& aPath)
-{
-    const DWORD attributes = GetFileAttributesW(aPath.c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
-    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
-    // A link counts only when its target is there.
-    TFileHandle target(CreateFileW(aPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, 0, nullptr));
-    return static_cast<bool>(target);
 }
 
 bool CreateOneFolder(const std::wstring& aPath)

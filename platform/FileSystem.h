@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/Files.h"
 #include "platform/WinError.h"
 
 #include <windows.h>
@@ -8,7 +9,8 @@
 #include <string>
 #include <vector>
 
-// Files and folders through Win32: the calls of the file and folder utilities.
+// Files and folders through Win32: the calls of the file and folder utilities
+// beyond those of platform/Files.h.
 
 // A file could not be created, opened, read or written.
 class EInOutError : public EOSError {
@@ -16,32 +18,13 @@ public:
     using EOSError::EOSError;
 };
 
-// One entry of a folder listing.
-struct TFolderEntry {
-    std::wstring name;
-    DWORD attributes = 0;
-    uint64_t size = 0;
+inline bool IsFolder(const TFolderEntry& aEntry) { return (aEntry.Attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
 
-    bool IsFolder() const { return (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
-    bool IsDotEntry() const { return name == L"." || name == L".."; }
-    // A subfolder to walk into: not "." or "..", and not a link, which may
-    // lead back up the tree.
-    bool IsSubfolderToWalk() const
-    {
-        return IsFolder() && !IsDotEntry() && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
-    }
-};
-
-// Makes aFolder the process's current folder; false when it cannot.
-bool SetCurrentFolder(const std::wstring& aFolder);
-std::wstring CurrentFolder();
-
-// The entries matching aPattern (a path whose last part may hold wildcards), of
-// every attribute, in the platform's order; empty when nothing matches.
-std::vector<TFolderEntry> FindEntries(const std::wstring& aPattern);
-
-// True when aPath names a file (not a folder); links are followed to their target.
-bool FileExists(const std::wstring& aPath);
+// A subfolder to walk into: not a link, which may lead back up the tree.
+inline bool IsSubfolderToWalk(const TFolderEntry& aEntry)
+{
+    return IsFolder(aEntry) && (aEntry.Attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+}
 
 // Creates the folder aPath (its parent must exist); true when it exists afterwards.
 bool CreateOneFolder(const std::wstring& aPath);

@@ -1,6 +1,6 @@
 #include "platform/RegistryKey.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 #include "platform/WinError.h"
 
 #include <vector>

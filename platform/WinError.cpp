@@ -1,6 +1,6 @@
 #include "platform/WinError.h"
 
-#include "Keltrix.Vcl.Utils/TextConv.h"
+#include "platform/TextConv.h"
 
 #include <windows.h>
 

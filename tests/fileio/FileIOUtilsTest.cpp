@@ -38,11 +38,6 @@ std::vector<std::wstring> Sorted(std::vector<std::wstring> aNames)
     return aNames;
 }
 
-bool FolderExists(const std::wstring& aPath)
-{
-    const DWORD attributes = GetFileAttributesW(aPath.c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
-}
 }
 
 TEST(FileIOUtilsTest, FileExistAnswersForFilesOnly)

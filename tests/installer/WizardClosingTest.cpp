@@ -1,7 +1,7 @@
 // Cancel, the close box, the single-instance guard and AbortRequested.
 #include "WizardTestSupport.h"
 
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // leaves it and picks a folder.
 #include "WizardTestSupport.h"
 
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace {
 
@@ -90,6 +90,24 @@ TEST_F(WizardFolderTest, SwitchingToAnotherWindowDoesNotCheckTheFolder)
     SetFocus(Controls().btn_Cancel);
     EXPECT_EQ(TextOf(Controls().Diredt1), L"");
     EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{NotEnoughSpace});
+}
+
+// The browse button takes the focus from the field; that is no exit, so a
+// half-typed folder is not checked (no box, no emptied field, no lost click).
+TEST_F(WizardFolderTest, BrowseButtonTakingTheFocusDoesNotCheckTheHalfTypedFolder)
+{
+    OpenWizard();
+    SetFocus(Controls().Diredt1);
+    const std::wstring halfTyped = std::wstring(1, MissingDrive()) + L":\\Pro";
+    SetWindowTextW(Controls().Diredt1, halfTyped.c_str());
+    SetFocus(Controls().Diredt1Browse);
+    EXPECT_EQ(TextOf(Controls().Diredt1), halfTyped);
+    EXPECT_TRUE(fDialogs.Messages.empty());
+
+    fDialogs.FolderChoice = L"C:\\Programs";
+    Press(Controls().Diredt1Browse);
+    EXPECT_EQ(TextOf(Controls().Diredt1), L"C:\\Programs\\TVX\\");
+    EXPECT_TRUE(fDialogs.Messages.empty());
 }
 
 TEST_F(WizardFolderTest, ChosenFolderGetsTvxAndItsSpaceCheck)

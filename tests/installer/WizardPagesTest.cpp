@@ -1,7 +1,7 @@
 // The five pages: what each shows and allows, and how Next and Back move between them.
 #include "WizardTestSupport.h"
 
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 #include "installer/WizardTexts.h"
 
 namespace {

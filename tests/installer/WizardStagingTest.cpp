@@ -3,7 +3,7 @@
 #include "WizardTestSupport.h"
 
 #include "installer/ControlIds.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 
 namespace {
 
@@ -87,6 +87,53 @@ TEST_F(WizardStagingTest, CancelAnsweredNoDuringTheWaitLetsItFinish)
     Press(Controls().btn_Next);
     EXPECT_FALSE(AbortRequested);
     EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgFinish);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardStagingTest, StagingThatSucceedsAfterClosingWasConfirmedGoesNoFurther)
+{
+    fEngine.TrialSucceedsDespiteAbort = true;
+    fEngine.WhileStaging = [&] {
+        fDialogs.Answers = {true};
+        Press(Controls().btn_Cancel);
+    };
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_TRUE(Wizard().Closed());
+    EXPECT_EQ(fEngine.Installations, 0) << "the installation ran for a window the user closed";
+    EXPECT_NE(Wizard().ActivePage(), TfrmMain::pgProgress);
+    EXPECT_TRUE(fDialogs.Messages.empty());
+}
+
+TEST_F(WizardStagingTest, FolderFieldIsLockedWhileTheStagingWaits)
+{
+    bool fieldLocked = false, browseLocked = false;
+    std::wstring folderMeanwhile;
+    fEngine.WhileStaging = [&] {
+        Press(Controls().btn_Back);
+        Press(Controls().btn_Back);
+        ASSERT_EQ(Wizard().ActivePage(), TfrmMain::pgWelcome);
+        fieldLocked = !Enabled(Controls().Diredt1);
+        browseLocked = !Enabled(Controls().Diredt1Browse);
+        // A typed folder cannot reach the field, nor a chosen one.
+        fDialogs.FolderChoice = L"C:\\Elsewhere";
+        SendMessageW(Controls().Diredt1Browse, BM_CLICK, 0, 0);
+        folderMeanwhile = TextOf(Controls().Diredt1);
+    };
+    OpenWizard();
+    const std::wstring staged = TextOf(Controls().Diredt1);
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_TRUE(fieldLocked);
+    EXPECT_TRUE(browseLocked);
+    EXPECT_EQ(folderMeanwhile, staged);
+    // Unlocked again once the wait is over, for a new installation.
+    EXPECT_TRUE(Enabled(Controls().Diredt1));
+    EXPECT_TRUE(Enabled(Controls().Diredt1Browse));
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 
 #include "installer/ControlText.h"
 #include "installer/DriveProbe.h"
-#include "installer/ProcessState.h"
+#include "engine/ProcessState.h"
 
 #include <cwctype>
 #include <filesystem>
@@ -64,7 +64,7 @@ bool TFakeEngine::StagePayload(const std::wstring& aInstallFolder)
     StagingFolder = aInstallFolder + L"Harvex\\tmp\\";
     if (WhileStaging) WhileStaging();
     // Like the real wait, an abandon ends it without the product's executable.
-    return TrialExtractionSucceeds && !AbortRequested;
+    return TrialExtractionSucceeds && (TrialSucceedsDespiteAbort || !AbortRequested);
 }
 
 std::wstring TFakeEngine::LoadChangeLog()

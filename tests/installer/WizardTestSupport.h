@@ -3,8 +3,8 @@
 // installs nothing but records what the wizard asked of it, the product's
 // registry key, a scratch folder, and a fixture that opens the real window.
 #include "WinTestSupport.h"
-#include "installer/DialogSeam.h"
-#include "installer/EngineSeam.h"
+#include "installer/Dialogs.h"
+#include "engine/InstallEngine.h"
 #include "installer/MainForm.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +45,9 @@ public:
     std::set<std::wstring> RunningPrograms;  // upper case
     std::vector<std::wstring> ProgramsAsked;
     bool TrialExtractionSucceeds = true;
+    // The real staging may end with the executable in place although the user
+    // confirmed closing meanwhile; by default an abandon fails the trial.
+    bool TrialSucceedsDespiteAbort = false;
     std::function<void()> WhileStaging;  // runs inside the staging wait
     std::vector<std::wstring> StagedFolders;
     std::wstring ChangeLog = L"Сборка 5.10.158\r\n - исправления";

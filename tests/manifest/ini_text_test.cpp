@@ -33,6 +33,5 @@ TEST(IniText, MissingFileAndKeysBeforeAnySectionGiveNothing)
 {
     EXPECT_FALSE(TIniText::Load(L"no-such-folder/verinfo.ini").Value(L"VersionData", L"Version"));
     EXPECT_FALSE(TIniText::Parse("K=1\r\n[S]\r\n").Value(L"S", L"K"));
-    EXPECT_FALSE(TIniText::Parse("[S\r\nK=1\r\n").Value(L"T", L"K"));
 }
 }  // namespace

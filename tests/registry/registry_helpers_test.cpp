@@ -2,6 +2,8 @@
 #include "Keltrix.Vcl.Utils/OtherUtils.h"
 #include "WinTestSupport.h"
 #include "platform/RegistryKey.h"
+#include "platform/WinError.h"
+#include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
 
@@ -108,8 +110,13 @@ TEST_F(RegistryHelpers, RegistryErrorCarriesThePlatformMessage)
         OtherUtils::RegWriteString(HKEY_CURRENT_USER, unreachable, L"V", L"x");
         FAIL() << "no exception";
     } catch (const ERegistryException& e) {
-        EXPECT_NE(e.ErrorCode(), 0u);
-        EXPECT_GT(std::string(e.what()).find(": "), 0u) << e.what();
+        ASSERT_NE(e.ErrorCode(), 0u);
+        // The platform's own text for the code follows the operation's description.
+        const std::string platformText = WideToUtf8(SystemErrorMessage(e.ErrorCode()));
+        ASSERT_FALSE(platformText.empty());
+        const std::string what = e.what();
+        EXPECT_NE(what.find(": " + platformText), std::string::npos) << what;
+        EXPECT_GT(what.size(), platformText.size() + 2) << what;
     }
 }
 }  // namespace

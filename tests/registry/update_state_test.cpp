@@ -94,4 +94,25 @@ TEST_F(UpdateState, ResetAfterInstallationAndDeactivation)
     EXPECT_EQ(key.TextOf(L"UpdateState"), L"2");
     EXPECT_EQ(key.TextOf(L"UpdateType"), L"2");
 }
+
+// From a key where every value differs from what the deactivation writes, so a
+// wrong or missing write to any of the six values shows.
+TEST_F(UpdateState, DeactivationWritesThreeValuesAndLeavesThreeAlone)
+{
+    const struct {
+        const wchar_t* name;
+        const wchar_t* before;
+        const wchar_t* after;
+    } values[] = {
+        {L"UpdateState", L"0", L"2"},       {L"UpdateType", L"1", L"2"},
+        {L"ScriptExecuterState", L"0", L"1"}, {L"BackupState", L"1", L"1"},
+        {L"Restructure", L"0", L"0"},       {L"DownloadedVersion", L"5.11.3", L"5.11.3"},
+    };
+    for (const auto& v : values) key.SetText(v.name, v.before);
+    UpdaterUtils::DeactivateRegistryParams();
+    for (const auto& v : values) {
+        EXPECT_EQ(key.TypeOf(v.name), static_cast<DWORD>(REG_SZ)) << testing::PrintToString(std::wstring(v.name));
+        EXPECT_EQ(key.TextOf(v.name), v.after) << testing::PrintToString(std::wstring(v.name));
+    }
+}
 }  // namespace

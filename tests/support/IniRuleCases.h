@@ -28,6 +28,10 @@ inline const IniRuleCase kIniRuleCases[] = {
         {"LF line ends", "[V]\nK=lf\n", L"V", L"K", L"lf"},
         {"no line end at the end", "[V]\r\nK=last", L"V", L"K", L"last"},
         {"value keeps an equals sign", "[V]\r\nK=a=b\r\n", L"V", L"K", L"a=b"},
+        {"an unclosed header before any section", "[S\r\nK=1\r\n", L"S", L"K", L"DEF"},
+        {"an unclosed header opens no section", "[A]\r\nX=a\r\n[B\r\nK=b\r\n", L"A", L"K", L"b"},
+        {"no section under an unclosed header's name", "[A]\r\nX=a\r\n[B\r\nK=b\r\n", L"B", L"K", L"DEF"},
+        {"the last closing bracket ends the name", "[a]b]\r\nK=1\r\n", L"a]b", L"K", L"1"},
         {"hour with one digit", "[f]\r\nDateTime=23.06.2014 9:28:30\r\n", L"f", L"DateTime", L"23.06.2014 9:28:30"},
 };
 

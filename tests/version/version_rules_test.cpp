@@ -33,6 +33,8 @@ TEST(VersionSeparator, SplitsByTheRulesOfPartsAndDots)
         {L".", 0, 0, 0},
         {L" 7.-2.+3", 7, -2, 3},       // leading blanks and signs are accepted
         {L"5.10a.", 5, 10, 0},
+        {L"5.10.4294967454", 5, 10, 0},     // a part too large for 32 bits reads as no number, not as 158
+        {L"2147483648.-2147483648.2147483647", 0, INT32_MIN, INT32_MAX},  // the edges of the range
     };
     for (const auto& c : cases) {
         int32_t platform = -1, version = -1, build = -1;

@@ -1,0 +1,41 @@
+#include "engine/Staging.h"
+
+#include "engine/Cp1251.h"
+#include "engine/Extraction.h"
+#include "engine/FileBytes.h"
+#include "engine/Folders.h"
+#include "engine/PathText.h"
+#include "engine/PayloadStore.h"
+#include "engine/ProcessState.h"
+#include "engine/ProductFacts.h"
+#include "platform/Files.h"
+
+void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
+{
+    aStore.ExtractResourceToFile(Product::PayloadManifest, aFolder + Product::ManifestFile);
+    aStore.ExtractResourceToFile(Product::PayloadFileList, aFolder + Product::FileListFile);
+    aStore.ExtractResourceToFile(Product::PayloadExtractor, aFolder + Product::ExtractorFile);
+}
+
+bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder)
+{
+    const std::wstring staging = aInstallFolder + Product::StagingSubfolder;
+    PrepareFolder(staging);
+    StagingFolder = WithTrailingBackslash(staging);
+
+    WriteStartupFiles(aStore, StagingFolder);
+    aStore.ExtractResourceToFile(Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
+
+    const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;
+    ExtractArchive(StagingFolder + Product::ProductArchiveFile, Product::ExeName, unpacked);
+    // The extractor's own outcome does not count: only the executable on disk does.
+    return FileExists(WithTrailingBackslash(unpacked) + Product::ExeName);
+}
+
+std::wstring LoadChangeLog(const TPayloadStore& aStore)
+{
+    const std::wstring path = StagingFolder + Product::ChangeLogFile;
+    aStore.ExtractResourceToFile(Product::PayloadChangeLog, path);
+    const auto bytes = ReadFileBytes(path);
+    return bytes ? DecodeCp1251(*bytes) : std::wstring();
+}

@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+class TPayloadStore;
+
+// At the wizard's first show: the manifest, the file list and the extractor,
+// written from the payload into aFolder (the temporary folder then).
+void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder);
+
+// Stages the product under aInstallFolder + "Harvex\tmp\" (which becomes
+// StagingFolder): the manifest, the file list, the extractor and the product
+// archive; then a trial extraction of the product's executable alone. True
+// when that executable exists afterwards: an antivirus program that blocks or
+// removes it makes this false. Window messages run during the wait, which
+// AbortRequested ends.
+bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder);
+
+// The change log, written to StagingFolder + "CHANGE.TXT" and read back in code
+// page 1251, for the What's-new page.
+std::wstring LoadChangeLog(const TPayloadStore& aStore);

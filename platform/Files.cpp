@@ -1,0 +1,179 @@
+#include "platform/Files.h"
+
+#include "platform/OwnedHandle.h"
+
+#include <windows.h>
+
+#include <algorithm>
+
+namespace {
+struct TFindHandleTraits {
+    static HANDLE Empty() { return INVALID_HANDLE_VALUE; }
+    static void Free(HANDLE aHandle) { FindClose(aHandle); }
+};
+using TFindHandle = TOwnedHandle<HANDLE, TFindHandleTraits>;
+
+uint32_t ResultOf(BOOL aSucceeded)
+{
+    return aSucceeded ? 0 : GetLastError();
+}
+}  // namespace
+
+bool FileExists(const std::wstring& aPath)
+{
+    const DWORD attributes = GetFileAttributesW(aPath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return true;
+    // A link whose target is gone cannot be opened.
+    TKernelHandle target(CreateFileW(aPath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, 0, nullptr));
+    if (target.Get() != INVALID_HANDLE_VALUE) return true;
+    target.Release();
+    return false;
+}
+
+bool FolderExists(const std::wstring& aPath)
+{
+    const DWORD attributes = GetFileAttributesW(aPath.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool CreateFolderTree(const std::wstring& aPath)
+{
+    std::wstring folder = aPath;
+    while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+    if (folder.empty() || FolderExists(folder)) return !folder.empty();
+    const size_t parentEnd = folder.find_last_of(L"\\/");
+    // Stops at a drive ("D:") or a share root, which cannot be created.
+    if (parentEnd != std::wstring::npos && parentEnd > 0) CreateFolderTree(folder.substr(0, parentEnd));
+    return CreateDirectoryW(folder.c_str(), nullptr) || FolderExists(folder);
+}
+
+uint32_t DeleteFileAt(const std::wstring& aPath)
+{
+    return ResultOf(DeleteFileW(aPath.c_str()));
+}
+
+uint32_t CopyFileNoReplace(const std::wstring& aSource, const std::wstring& aTarget)
+{
+    return ResultOf(CopyFileW(aSource.c_str(), aTarget.c_str(), /*bFailIfExists=*/TRUE));
+}
+
+uint32_t MoveFileNoReplace(const std::wstring& aSource, const std::wstring& aTarget)
+{
+    return ResultOf(MoveFileExW(aSource.c_str(), aTarget.c_str(), MOVEFILE_COPY_ALLOWED));
+}
+
+bool SetCurrentFolder(const std::wstring& aFolder)
+{
+    return SetCurrentDirectoryW(aFolder.c_str()) != FALSE;
+}
+
+std::wstring CurrentFolder()
+{
+    const DWORD length = GetCurrentDirectoryW(0, nullptr);
+    std::wstring folder(length, L'\0');
+    folder.resize(GetCurrentDirectoryW(length, folder.data()));
+    return folder;
+}
+
+std::vector<TFolderEntry> ListFolderEntries(const std::wstring& aPattern)
+{
+    std::vector<TFolderEntry> entries;
+    WIN32_FIND_DATAW data;
+    TFindHandle find(FindFirstFileW(aPattern.c_str(), &data));
+    if (!find) return entries;
+    do {
+        const std::wstring name = data.cFileName;
+        if (name == L"." || name == L"..") continue;
+        entries.push_back(
+            TFolderEntry{name, data.dwFileAttributes, (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
+    } while (FindNextFileW(find.Get(), &data));
+    return entries;
+}
+
+namespace {
+// The target of a whole-file write: created anew, removed again unless completed.
+class TNewFile {
+public:
+    explicit TNewFile(const std::wstring& aPath) : fPath(aPath)
+    {
+        // Windows refuses to replace a read-only file; Wine run by root does not,
+        // so the rule is kept here for both.
+        const DWORD existing = GetFileAttributesW(aPath.c_str());
+        if (existing != INVALID_FILE_ATTRIBUTES && (existing & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
+            fError = ERROR_ACCESS_DENIED;
+            return;
+        }
+        HANDLE file = CreateFileW(aPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE) fError = GetLastError();
+        else fFile.Reset(file);
+    }
+    TNewFile(const TNewFile&) = delete;
+    TNewFile& operator=(const TNewFile&) = delete;
+    ~TNewFile()
+    {
+        if (!fFile || fCompleted) return;
+        // A cut-off payload must not pass for a whole one.
+        fFile.Reset();
+        DeleteFileW(fPath.c_str());
+    }
+
+    bool Created() const { return static_cast<bool>(fFile); }
+    uint32_t CreateError() const { return fError; }
+    // False, with the reason, when not all bytes were written.
+    bool Write(const void* aData, DWORD aSize, uint32_t& aError)
+    {
+        DWORD written = 0;
+        const BOOL ok = WriteFile(fFile.Get(), aData, aSize, &written, nullptr);
+        if (ok && written == aSize) return true;
+        aError = ok ? ERROR_HANDLE_DISK_FULL : GetLastError();
+        return false;
+    }
+    void Complete() { fCompleted = true; }
+
+private:
+    std::wstring fPath;
+    TKernelHandle fFile;
+    uint32_t fError = 0;
+    bool fCompleted = false;
+};
+}  // namespace
+
+TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t aSize)
+{
+    TNewFile file(aPath);
+    if (!file.Created()) return {TWriteResult::wrCannotCreate, file.CreateError()};
+    uint32_t error = 0;
+    if (!file.Write(aData, static_cast<DWORD>(aSize), error)) return {TWriteResult::wrShortWrite, error};
+    file.Complete();
+    return {};
+}
+
+TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath)
+{
+    TKernelHandle source(CreateFileW(aSource.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                     OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (source.Get() == INVALID_HANDLE_VALUE) {
+        source.Release();
+        return {TWriteResult::wrCannotRead, GetLastError()};
+    }
+    LARGE_INTEGER start;
+    start.QuadPart = static_cast<LONGLONG>(aOffset);
+    if (!SetFilePointerEx(source.Get(), start, nullptr, FILE_BEGIN)) return {TWriteResult::wrCannotRead, GetLastError()};
+
+    TNewFile file(aPath);
+    if (!file.Created()) return {TWriteResult::wrCannotCreate, file.CreateError()};
+    std::vector<char> buffer(1 << 20);
+    for (uint64_t left = aSize; left > 0;) {
+        const DWORD chunk = static_cast<DWORD>(std::min<uint64_t>(left, buffer.size()));
+        DWORD read = 0;
+        if (!ReadFile(source.Get(), buffer.data(), chunk, &read, nullptr) || read != chunk)
+            return {TWriteResult::wrCannotRead, read != chunk ? ERROR_HANDLE_EOF : GetLastError()};
+        uint32_t error = 0;
+        if (!file.Write(buffer.data(), chunk, error)) return {TWriteResult::wrShortWrite, error};
+        left -= chunk;
+    }
+    file.Complete();
+    return {};
+}

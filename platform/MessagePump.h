@@ -1,0 +1,17 @@
+#pragma once
+#include <windows.h>
+
+// Runs the window messages already queued for this thread, so the window
+// repaints and Cancel or the close box can act during a long wait. A quit
+// request met here is put back for the main message loop.
+void PumpPendingMessages();
+
+// Waits up to aMilliseconds for new input while pumping messages.
+void PumpMessagesFor(DWORD aMilliseconds);
+
+#include <atomic>
+
+// Waits for aHandle to be signalled while running window messages as they come,
+// so the end is seen at once and the window stays responsive. Ends early, false,
+// when aStop is set (checked before the first wait and after each message run).
+bool WaitPumpingMessages(HANDLE aHandle, const std::atomic<bool>& aStop);

@@ -1,0 +1,115 @@
+#include "EngineTestSupport.h"
+
+#include "PayloadFolder.h"
+#include "PeResources.h"
+#include "WinTestSupport.h"
+#include "engine/ProductFacts.h"
+#include "platform/TextConv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace engine_test {
+
+namespace {
+std::wstring ResourceFileName(const Product::TPayloadResource& aResource)
+{
+    return std::wstring(aResource.Name) + L"." + std::to_wstring(aResource.Language);
+}
+}  // namespace
+
+TPackedInstaller::TPackedInstaller(const test_support::ScratchFolder& aScratch, const TPayloadFiles& aFiles)
+{
+    const std::wstring folder = aScratch.Path() + L"payload\\";
+    for (const Product::TPayloadResource& resource : Product::PayloadResources) {
+        const std::wstring name = ResourceFileName(resource);
+        const auto given = aFiles.find(name);
+        aScratch.WriteFile(L"payload\\" + name, given != aFiles.end() ? given->second : WideToUtf8(name) + " bytes");
+    }
+    fPath = aScratch.Path() + L"Installer.exe";
+    const TPeImage stub = TPeImage::Load(std::filesystem::path(BuildPath(INSTALL_EXE)));
+    std::vector<TResourceEntry> resources = stub.Resources();
+    for (TResourceEntry& entry : ReadPayloadFolder(std::filesystem::path(folder))) resources.push_back(std::move(entry));
+    stub.WriteWithResources(std::move(resources), std::filesystem::path(fPath));
+    fModule = LoadLibraryExW(fPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
+    if (fModule == nullptr) throw std::runtime_error("the packed installer does not load: " + std::to_string(GetLastError()));
+    fStore = std::make_unique<TPayloadStore>(fModule, fPath);
+}
+
+TPackedInstaller::~TPackedInstaller()
+{
+    fStore.reset();
+    if (fModule != nullptr) FreeLibrary(fModule);
+}
+
+std::string ReadBytes(const std::wstring& aPath)
+{
+    std::ifstream file(std::filesystem::path(aPath), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+std::wstring BuildPath(const char* aUnixPath)
+{
+    std::wstring path = Utf8ToWide(aUnixPath);
+    for (wchar_t& c : path)
+        if (c == L'/') c = L'\\';
+    return !path.empty() && path[0] == L'\\' ? L"Z:" + path : path;
+}
+
+std::string FileBytes(const char* aBuildFile)
+{
+    return ReadBytes(BuildPath(aBuildFile));
+}
+
+std::string MakeProductArchive(const std::wstring& aFolder)
+{
+    const std::wstring archive = aFolder + L"..\\product.rar";
+    DeleteFileW(archive.c_str());
+    DWORD exitCode = 0;
+    test_support::RunAndCapture(L"\"" + BuildPath(RAR_EXE) + L"\" a -hp" + Product::PayloadPassword + L" -ep1 \"" +
+                                    archive + L"\" \"" + aFolder + L"*\"",
+                                &exitCode);
+    EXPECT_EQ(exitCode, 0u) << "the archiver failed";
+    return ReadBytes(archive);
+}
+
+TRunningProgram::TRunningProgram(const std::wstring& aExe, const std::wstring& aArguments,
+                                 const std::wstring& aReadyMarker)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION started{};
+    std::wstring commandLine = L"\"" + aExe + L"\" " + aArguments;
+    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
+                        &startup, &started)) {
+        ADD_FAILURE() << "cannot start " << WideToUtf8(aExe);
+        return;
+    }
+    CloseHandle(started.hThread);
+    fProcess.Reset(started.hProcess);
+    // Ready once it has done what it was started for; an early end is a failure.
+    for (int wait = 0; wait < 600 && GetFileAttributesW(aReadyMarker.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) {
+        if (WaitForSingleObject(fProcess.Get(), 100) == WAIT_OBJECT_0) {
+            ADD_FAILURE() << WideToUtf8(aExe) << " ended before it was ready";
+            return;
+        }
+    }
+}
+
+TRunningProgram::~TRunningProgram()
+{
+    End();
+}
+
+void TRunningProgram::End()
+{
+    if (!fProcess) return;
+    TerminateProcess(fProcess.Get(), 0);
+    WaitForSingleObject(fProcess.Get(), INFINITE);
+    fProcess.Reset();
+}
+
+}  // namespace engine_test

@@ -1,0 +1,90 @@
+// Extraction through an extractor program: the command line it gets, where it
+// runs, the destination made first, the end of the wait, and a missing extractor.
+#include "EngineTestSupport.h"
+#include "engine/Extraction.h"
+#include "engine/ProcessState.h"
+#include "engine/ProductFacts.h"
+#include "platform/TextConv.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine_test;
+
+namespace {
+
+class ExtractionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AbortRequested = false;
+        StagingFolder = fScratch.Path() + L"Harvex\\tmp\\";
+        fScratch.WriteFile(L"Harvex\\tmp\\Harvex.rar", "not read by the stand-in");
+    }
+    void TearDown() override { AbortRequested = false; }
+
+    void InstallStandInExtractor() { fScratch.WriteFile(L"Harvex\\tmp\\unrar.exe", FileBytes(STAND_IN_EXE)); }
+
+    // What the stand-in recorded: command line, working folder, destination existed.
+    std::vector<std::wstring> Record()
+    {
+        const std::string bytes = ReadBytes(StagingFolder + L"command-line.txt");
+        std::wstring text(reinterpret_cast<const wchar_t*>(bytes.data()), bytes.size() / sizeof(wchar_t));
+        std::vector<std::wstring> lines;
+        for (size_t start = 0; start <= text.size();) {
+            const size_t end = std::min(text.find(L'\n', start), text.size());
+            lines.push_back(text.substr(start, end - start));
+            start = end + 1;
+        }
+        return lines;
+    }
+
+    test_support::ScratchFolder fScratch;
+};
+
+TEST_F(ExtractionTest, ExtractorGetsTheExactCommandLineInItsFolderWithTheDestinationMade)
+{
+    InstallStandInExtractor();
+    const std::wstring archive = StagingFolder + L"Harvex.rar";
+    const std::wstring destination = StagingFolder + L"Harvex";  // no trailing backslash, as the product's
+    EXPECT_EQ(ExtractArchive(archive, L"*.*", destination), TExtractionEnd::eeFinished);
+
+    const auto record = Record();
+    ASSERT_EQ(record.size(), 3u);
+    EXPECT_EQ(record[0], L"\"" + StagingFolder + L"unrar.exe\" x -o+ -p" + Product::PayloadPassword +
+                             L" -r -ri15 -s -y  \"" + archive + L"\" \"*.*\" \"" + destination + L"\"");
+    EXPECT_EQ(CompareStringOrdinal(record[1].c_str(), -1, (StagingFolder.substr(0, StagingFolder.size() - 1)).c_str(), -1,
+                                   TRUE),
+              CSTR_EQUAL)
+        << WideToUtf8(record[1]);
+    EXPECT_EQ(record[2], L"1") << "the destination did not exist when the extractor started";
+}
+
+TEST_F(ExtractionTest, AbandonedWaitReturnsAtOnceWhileTheExtractorStillRuns)
+{
+    InstallStandInExtractor();
+    AbortRequested = true;
+    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"Harvex.exe", StagingFolder + L"EImzo\\"),
+              TExtractionEnd::eeAbandoned);
+    // The extractor was started all the same and runs to its own end.
+    const std::wstring record = StagingFolder + L"command-line.txt";
+    for (int wait = 0; wait < 600 && GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) Sleep(100);
+    EXPECT_NE(GetFileAttributesW(record.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+TEST_F(ExtractionTest, MissingExtractorEndsTheWaitWithoutAnExtraction)
+{
+    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"*.*", StagingFolder + L"Harvex"),
+              TExtractionEnd::eeNotStarted);
+    EXPECT_NE(GetFileAttributesW((StagingFolder + L"Harvex").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "the destination is made before the extractor is looked for";
+}
+
+TEST_F(ExtractionTest, ArchiveFolderThatCannotBeEnteredExtractsNothing)
+{
+    InstallStandInExtractor();
+    EXPECT_EQ(ExtractArchive(fScratch.Path() + L"no such folder\\Harvex.rar", L"*.*", StagingFolder + L"Harvex"),
+              TExtractionEnd::eeNotStarted);
+    EXPECT_EQ(GetFileAttributesW((StagingFolder + L"command-line.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace

@@ -1,0 +1,176 @@
+// Installing the product's files by the manifest, with the project's extractor,
+// against real files: every row of the outcome table and the failures returned.
+#include "EngineTestSupport.h"
+#include "engine/MainProductCopy.h"
+#include "engine/ProcessState.h"
+#include "engine/Staging.h"
+#include "platform/Files.h"
+#include "platform/TextConv.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace engine_test;
+
+namespace {
+
+FILETIME WriteTime(const std::wstring& aPath)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data{};
+    GetFileAttributesExW(aPath.c_str(), GetFileExInfoStandard, &data);
+    return data.ftLastWriteTime;
+}
+
+bool SameTime(const FILETIME& a, const FILETIME& b)
+{
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+const char* const Manifest =
+    "[VersionData]\r\nVersion=5.10\r\nBuild=158\r\nRateDate=04.03.2026\r\n"
+    "[New.txt]\r\nInstallPath=Harvex\\\r\nFName=New.txt\r\nReadOnly=0\r\n"
+    "[Replace.sql]\r\nInstallPath=harvex\\Updates\\\r\nReadOnly=0\r\n"
+    "[Kept.abs]\r\nInstallPath=Data\\NSIUser\\\r\nReadOnly=1\r\n"
+    "[KeptAbsent.abs]\r\nInstallPath=Data\\NSIUser\\\r\nReadOnly=1\r\n"
+    "[WorkData1.abs]\r\nInstallPath=Data\\WorkData510\\\r\nFName=WorkData.abs\r\nReadOnly=1\r\n"
+    "[ReadOnlyTarget.ini]\r\nInstallPath=Harvex\\\r\nReadOnly=0\r\n"
+    "[Renamed1.ini]\r\nInstallPath=Harvex\\\r\nFName=Renamed.ini\r\nReadOnly=0\r\n"
+    "[Locked.dll]\r\nInstallPath=Harvex\\\r\nReadOnly=0\r\n"
+    "[BadName.txt]\r\nInstallPath=Harvex\\\r\nFName=Bad|Name.txt\r\nReadOnly=0\r\n"
+    "[Missing.txt]\r\nInstallPath=Harvex\\\r\nReadOnly=0\r\n"
+    "[Twice.txt]\r\nInstallPath=Harvex\\Help\\\r\nReadOnly=0\r\n";
+
+const char* const FileList =
+    "New.txt\r\nReplace.sql\r\nKept.abs\r\nKeptAbsent.abs\r\nWorkData1.abs\r\nReadOnlyTarget.ini\r\n"
+    "Renamed1.ini\r\nLocked.dll\r\nBadName.txt\r\nMissing.txt\r\nTwice.txt\r\nNoSection.txt\r\nTWICE.TXT\r\n";
+
+class MainProductCopyTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AbortRequested = false;
+        for (const wchar_t* name : {L"Harvex.exe", L"New.txt", L"Replace.sql", L"Kept.abs", L"KeptAbsent.abs", L"WorkData1.abs",
+                                    L"ReadOnlyTarget.ini", L"Renamed1.ini", L"Locked.dll", L"BadName.txt",
+                                    L"Twice.txt", L"NoSection.txt"})
+            fScratch.WriteFile(std::wstring(L"product\\") + name, "new " + WideToUtf8(name));
+        fInstallFolder = fScratch.Path() + L"TVX\\";
+    }
+
+    std::string Installed(const std::wstring& aRelative) { return ReadBytes(fInstallFolder + aRelative); }
+    std::wstring Old(const std::wstring& aRelative, const std::string& aBytes)
+    {
+        return fScratch.WriteFile(L"TVX\\" + aRelative, aBytes);
+    }
+
+    TPayloadFiles Payload(const std::string& aFileList)
+    {
+        return {{L"HARVEX.1049", MakeProductArchive(fScratch.Path() + L"product\\")},
+                {L"UNRAR.1049", FileBytes(UNRAR_EXE)},
+                {L"VERINFO.1049", Manifest},
+                {L"RESINFO.1049", aFileList}};
+    }
+
+    test_support::ScratchFolder fScratch;
+    std::wstring fInstallFolder;
+};
+
+TEST_F(MainProductCopyTest, EveryEntryEndsAsTheManifestSaysAndTheFailuresNameExactlyThoseEntries)
+{
+    TPackedInstaller installer(fScratch, Payload(FileList));
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+
+    Old(L"harvex\\Updates\\Replace.sql", "old");
+    const std::wstring kept = Old(L"Data\\NSIUser\\Kept.abs", "the user's own data");
+    const FILETIME keptTime = WriteTime(kept);
+    const std::wstring readOnly = Old(L"Harvex\\ReadOnlyTarget.ini", "old read-only");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::wstring renamedOld = Old(L"Harvex\\Renamed.ini", "old read-only, renamed onto");
+    SetFileAttributesW(renamedOld.c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::wstring locked = Old(L"Harvex\\Locked.dll", "old, in use");
+    TRunningProgram holder(BuildPath(STAND_IN_EXE), L"hold \"" + locked + L"\" \"" + fScratch.File(L"held") + L"\"",
+                           fScratch.File(L"held"));
+
+    TRecordingWizard wizard(fInstallFolder);
+    const TMainProductResult result = InstallMainProduct(wizard, installer.Store());
+    holder.End();
+
+    struct Expected {
+        const wchar_t* file;
+        std::string content;
+    } installed[] = {
+        {L"Harvex\\New.txt", "new New.txt"},
+        {L"Harvex\\Updates\\Replace.sql", "new Replace.sql"},    // "harvex\" and "Harvex\" are one folder
+        {L"Data\\NSIUser\\Kept.abs", "the user's own data"},     // kept, not touched
+        {L"Data\\NSIUser\\KeptAbsent.abs", "new KeptAbsent.abs"},
+        {L"Data\\WorkData510\\WorkData.abs", "new WorkData1.abs"},
+        {L"Harvex\\ReadOnlyTarget.ini", "old read-only"},
+        {L"Harvex\\Renamed.ini", "old read-only, renamed onto"},
+        {L"Harvex\\Renamed1.ini", "new Renamed1.ini"},           // the copy lands beside the old file
+        {L"Harvex\\Locked.dll", "old, in use"},
+        {L"Harvex\\BadName.txt", "new BadName.txt"},             // copied, but the name is refused
+        {L"Harvex\\Help\\Twice.txt", "new Twice.txt"},           // listed twice: copied, not moved away
+        {L"NoSection.txt", "new NoSection.txt"},                 // no section: install folder, own name
+    };
+    for (const Expected& e : installed) EXPECT_EQ(Installed(e.file), e.content) << WideToUtf8(e.file);
+    EXPECT_TRUE(SameTime(WriteTime(kept), keptTime));
+    EXPECT_FALSE(FileExists(fInstallFolder + L"Data\\WorkData510\\WorkData1.abs"));
+    EXPECT_FALSE(FileExists(fInstallFolder + L"Harvex\\Missing.txt"));
+
+    std::map<std::wstring, TCopyFailure> failed;
+    for (const TFailedEntry& entry : result.Failed) failed[entry.Name] = entry.Reason;
+    const std::map<std::wstring, TCopyFailure> expected = {
+        {L"ReadOnlyTarget.ini", TCopyFailure::cfNotDeletable},
+        {L"Renamed1.ini", TCopyFailure::cfNotDeletable},
+        {L"Locked.dll", TCopyFailure::cfNotDeletable},
+        {L"BadName.txt", TCopyFailure::cfRename},
+        {L"Missing.txt", TCopyFailure::cfNotExtracted},
+    };
+    EXPECT_EQ(failed, expected);
+    EXPECT_EQ(result.Failed.size(), expected.size()) << "an entry failed twice";
+    EXPECT_FALSE(result.Succeeded());
+
+    // One product folder, whatever letter case the manifest used.
+    int productFolders = 0;
+    for (const TFolderEntry& entry : ListFolderEntries(fInstallFolder + L"*"))
+        productFolders += CompareStringOrdinal(entry.Name.c_str(), -1, L"harvex", -1, TRUE) == CSTR_EQUAL;
+    EXPECT_EQ(productFolders, 1);
+
+    // The staging folder keeps neither the archive nor unpacked files; the folder itself stays.
+    EXPECT_FALSE(FileExists(StagingFolder + L"Harvex.rar"));
+    EXPECT_TRUE(FolderExists(StagingFolder + L"Harvex"));
+    EXPECT_TRUE(ListFolderEntries(StagingFolder + L"Harvex\\*").empty());
+
+    // The Progress page: the wait text, one position per entry, the gauge hidden at the end.
+    EXPECT_EQ(wizard.StatusTexts, std::vector<std::wstring>{L"Пожалуйста подождите, идет установка \"Сорвента\""});
+    EXPECT_EQ(wizard.GaugeMaxima, std::vector<int>{12});
+    EXPECT_EQ(wizard.StatusLines.front(), L"Копирую файл: " + fInstallFolder + L"Harvex\\New.txt");
+    EXPECT_EQ(wizard.StatusLines.back(), L"");
+    EXPECT_FALSE(wizard.GaugeVisible);
+}
+
+TEST_F(MainProductCopyTest, EmptyFileListInstallsNothingAndIsAFailure)
+{
+    TPackedInstaller installer(fScratch, Payload(""));
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+    TRecordingWizard wizard(fInstallFolder);
+    const TMainProductResult result = InstallMainProduct(wizard, installer.Store());
+
+    ASSERT_EQ(result.Failed.size(), 1u);
+    EXPECT_EQ(result.Failed[0].Reason, TCopyFailure::cfEmptyList);
+    EXPECT_TRUE(wizard.GaugeMaxima.empty()) << "a gauge maximum below its minimum was set";
+    EXPECT_FALSE(FileExists(fInstallFolder + L"Harvex\\New.txt"));
+    EXPECT_FALSE(FileExists(StagingFolder + L"Harvex.rar"));
+}
+
+TEST_F(MainProductCopyTest, ListOfOneEntryInstallsIt)
+{
+    TPackedInstaller installer(fScratch, Payload("WorkData1.abs\r\n"));
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+    TRecordingWizard wizard(fInstallFolder);
+    EXPECT_TRUE(InstallMainProduct(wizard, installer.Store()).Succeeded());
+    EXPECT_EQ(wizard.GaugeMaxima, std::vector<int>{0});
+    EXPECT_EQ(Installed(L"Data\\WorkData510\\WorkData.abs"), "new WorkData1.abs");
+}
+
+}  // namespace

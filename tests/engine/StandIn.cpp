@@ -1,0 +1,53 @@
+// A small program the engine tests start in place of real ones:
+//   stand-in hold <file> <ready-marker>   opens <file> without sharing, then waits to be ended
+//   stand-in sleep <ready-marker>         only waits to be ended (a running "product")
+//   anything else                         behaves as the extractor: writes its command line, its
+//                                         working folder and whether its last argument names an
+//                                         existing folder to "command-line.txt" beside itself
+#include <windows.h>
+#include <shellapi.h>
+
+#include <string>
+
+namespace {
+
+void WriteText(const std::wstring& aPath, const std::wstring& aText)
+{
+    HANDLE file = CreateFileW(aPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return;
+    DWORD written = 0;
+    WriteFile(file, aText.data(), static_cast<DWORD>(aText.size() * sizeof(wchar_t)), &written, nullptr);
+    CloseHandle(file);
+}
+
+std::wstring OwnFolder()
+{
+    wchar_t path[MAX_PATH] = {};
+    GetModuleFileNameW(nullptr, path, MAX_PATH);
+    std::wstring folder = path;
+    return folder.substr(0, folder.rfind(L'\\') + 1);
+}
+
+}  // namespace
+
+int wmain(int aCount, wchar_t** aArguments)
+{
+    const std::wstring mode = aCount > 1 ? aArguments[1] : L"";
+    if (mode == L"hold" && aCount == 4) {
+        HANDLE held = CreateFileW(aArguments[2], GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        if (held == INVALID_HANDLE_VALUE) return 3;
+        WriteText(aArguments[3], L"ready");
+        Sleep(INFINITE);
+    }
+    if (mode == L"sleep" && aCount == 3) {
+        WriteText(aArguments[2], L"ready");
+        Sleep(INFINITE);
+    }
+    wchar_t folder[MAX_PATH] = {};
+    GetCurrentDirectoryW(MAX_PATH, folder);
+    const DWORD last = aCount > 1 ? GetFileAttributesW(aArguments[aCount - 1]) : INVALID_FILE_ATTRIBUTES;
+    const bool destinationExists = last != INVALID_FILE_ATTRIBUTES && (last & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    WriteText(OwnFolder() + L"command-line.txt",
+              std::wstring(GetCommandLineW()) + L"\n" + folder + L"\n" + (destinationExists ? L"1" : L"0"));
+    return 0;
+}

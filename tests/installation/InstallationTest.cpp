@@ -1,0 +1,216 @@
+// Whole installations with the demonstration payload, through the installer's
+// real window, under Wine.
+#include "InstallationFixture.h"
+#include "installer/ControlIds.h"
+#include "installer/WizardTexts.h"
+
+#include <windows.h>
+
+#include <fstream>
+
+using namespace installer_driver;
+using namespace std::chrono_literals;
+
+namespace {
+
+const std::wstring kSuccess = L"Мастер установки успешно завершил установку программы на Ваш компьютер.";
+
+TEST_F(InstallationTest, NewInstallationWithAllComponents)
+{
+    // Shortcuts an earlier edition left: all go, the product's own is made on the user's desktop only.
+    for (const wchar_t* old : {L"Сорвента.lnk", L"Харвекс, V2.lnk", L"Тарвис шаблоны.lnk"})
+        WriteBytes(AllUsersDesktop() + old, "old");
+    WriteBytes(UserDesktop() + L"Мелдор, V2.lnk", "old");
+
+    EXPECT_EQ(InstallToFinish(), kSuccess);
+
+    ExpectProductFilesFromPayload();
+    EXPECT_TRUE(Exists(ProductFolder() + L"AA_v3.exe"));
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), ReadBytes(DEMO_BUILD_DIR L"\\verinfo.ini"));
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"unrar.exe"), ReadBytes(DEMO_BUILD_DIR L"\\payload\\UNRAR.1049"));
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"rar.exe"), ReadBytes(DEMO_BUILD_DIR L"\\payload\\RAR.1049"));
+    ExpectShortcuts();
+    ExpectRecorded(L"0.0.0");
+    // The staging folder keeps its two emptied folders and no staged files.
+    for (const wchar_t* gone : {L"verinfo.ini", L"resinfo.ini", L"unrar.exe", L"Harvex.rar", L"EImzo.rar", L"AA.rar",
+                                L"Harvex\\Harvex.exe", L"EImzo\\EImzo.exe"})
+        EXPECT_FALSE(Exists(StagingFolder() + gone)) << testing::PrintToString(std::wstring(gone));
+}
+
+TEST_F(InstallationTest, InstallingTwiceKeepsOneShortcutEachAndTheUsersFiles)
+{
+    EXPECT_EQ(InstallToFinish(), kSuccess);
+    // The user works: settings and databases the manifest keeps, and a file it replaces.
+    const struct {
+        const wchar_t* file;
+        bool kept;
+    } edits[] = {
+        {L"Harvex\\Harvex.ini", true},
+        {L"Data\\NSIUser\\NSIUser.abs", true},
+        {L"Data\\WorkData510\\WorkData.abs", true},
+        {L"Harvex\\Help\\Help.htm", true},
+        {L"Harvex\\GrDef.ini", false},
+        {L"Data\\NSIData\\NSIData.abs", false},
+    };
+    for (const auto& e : edits) WriteBytes(InstallFolder() + e.file, "the user's own data");
+
+    // The second run finds the version installed: a repair, in the same folder.
+    EXPECT_EQ(InstallToFinish({true, true, true}, /*aTypeFolder=*/false),
+              L"Мастер установки успешно обновил программу на Вашем компьютере.");
+
+    for (const auto& e : edits) {
+        const std::string now = ReadBytes(InstallFolder() + e.file);
+        if (e.kept)
+            EXPECT_EQ(now, "the user's own data") << testing::PrintToString(std::wstring(e.file));
+        else
+            EXPECT_NE(now, "the user's own data") << testing::PrintToString(std::wstring(e.file));
+    }
+    ExpectShortcuts();
+    ExpectRecorded(L"0.0.0");
+}
+
+TEST_F(InstallationTest, UpdateRecordsTheEarlierVersionAsLastWorked)
+{
+    RecordInstalled(L"5", L"10", L"150");
+    EXPECT_EQ(InstallToFinish({true, false, false}, /*aTypeFolder=*/false),
+              L"Мастер установки успешно обновил программу на Вашем компьютере.");
+    ExpectProductFilesFromPayload();
+    EXPECT_FALSE(Exists(ProductFolder() + L"AA_v3.exe"));
+    ExpectShortcuts();
+    ExpectRecorded(L"5.10.150");
+}
+
+TEST_F(InstallationTest, RepairLeavesTheLastWorkedVersion)
+{
+    RecordInstalled(L"5", L"10", L"158");
+    fKey.SetText(L"LastWorkedPlatform", L"5");
+    fKey.SetText(L"LastWorkedVersion", L"9");
+    fKey.SetText(L"LastWorkedBuild", L"140");
+    InstallToFinish({true, false, false}, /*aTypeFolder=*/false);
+    ExpectProductFilesFromPayload();
+    ExpectRecorded(L"5.9.140");
+}
+
+TEST_F(InstallationTest, OnlyEImzoStillWritesShortcutsProductFilesAndRecords)
+{
+    EXPECT_EQ(InstallToFinish({false, true, false}), kSuccess);
+    EXPECT_FALSE(Exists(ProductFolder() + L"GrDef.ini"));
+    EXPECT_FALSE(Exists(ProductFolder() + L"AA_v3.exe"));
+    for (const wchar_t* file : {L"verinfo.ini", L"rar.exe", L"unrar.exe"})
+        EXPECT_TRUE(Exists(ProductFolder() + file)) << testing::PrintToString(std::wstring(file));
+    // The product's archive was staged but never unpacked in full.
+    EXPECT_TRUE(Exists(StagingFolder() + L"Harvex.rar"));
+    ExpectShortcuts();
+    ExpectRecorded(L"0.0.0");
+}
+
+TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitStopsBeforeShortcutsAndRecords)
+{
+    SetEnvironmentVariableW(L"DEMO_AUTOCLOSE_SECONDS", nullptr);  // the setup waits for its user
+    TInstallerRun run(DEMO_INSTALLER);
+    StartToNewsPage(run, {true, true, true});
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    ASSERT_TRUE(run.WaitUntil([] { return FindWindowTitled(L"E-Imzo") != nullptr; }, 300s));
+    ASSERT_TRUE(run.WaitUntil([&] { return run.TextOf(idLbl4) == L"Следуйте инструкциям установки EImzo"; }, 60s));
+
+    run.CloseWindow();
+    const auto question = run.AnswerMessageBox(30s, IDYES);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(*question, WizardTexts::AskAbortOnClose);
+    EXPECT_TRUE(run.WaitForExit(120s));
+
+    // The product is in place, the remote-assistance step ran, nothing after it did.
+    EXPECT_TRUE(Exists(ProductFolder() + L"GrDef.ini"));
+    EXPECT_TRUE(Exists(ProductFolder() + L"AA_v3.exe"));
+    EXPECT_TRUE(LinkFilesIn(AllUsersDesktop()).empty());
+    EXPECT_TRUE(LinkFilesIn(UserDesktop()).empty());
+    EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
+    EXPECT_TRUE(Exists(StagingFolder() + L"verinfo.ini"));
+    EXPECT_TRUE(ProductKeyValues().empty());
+}
+
+TEST_F(InstallationTest, InstallIsRefusedWhileAProgramNamedLikeTheProductRuns)
+{
+    // A copy of the product's executable under another letter case, from another folder.
+    const std::wstring elsewhere = fScratch.Path() + L"elsewhere\\";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::copy_file(DEMO_BUILD_DIR L"\\programs\\demo_harvex\\Harvex.exe", elsewhere + L"HARVEX.EXE");
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring commandLine = L"\"" + elsewhere + L"HARVEX.EXE\" /autoclose=300";
+    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                               &process));
+
+    TInstallerRun run(DEMO_INSTALLER);
+    StartToNewsPage(run, {});
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    const auto refusal = run.AnswerMessageBox(60s, IDOK);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(*refusal, WizardTexts::ProgramRunning);
+    EXPECT_EQ(run.ActivePage(), TPage::News);
+    EXPECT_FALSE(Exists(StagingFolder() + L"Harvex.rar"));
+
+    TerminateProcess(process.hProcess, 0);
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_TRUE(ProductKeyValues().empty());
+}
+
+TEST_F(InstallationTest, AntivirusMessageWhenTheTrialExtractionYieldsNoExecutable)
+{
+    // The trial extraction's folder cannot come into being (a file holds its name),
+    // so the product's executable does not appear, as when an antivirus program takes it.
+    std::filesystem::create_directories(StagingFolder());
+    WriteBytes(StagingFolder() + L"Harvex", "not a folder");
+    TInstallerRun run(DEMO_INSTALLER);
+    StartToNewsPage(run, {});
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    const auto warning = run.AnswerMessageBox(120s, IDOK);
+    ASSERT_TRUE(warning);
+    EXPECT_EQ(*warning, std::wstring(WizardTexts::AntivirusBlocked) + InstallFolder());
+    EXPECT_EQ(run.ActivePage(), TPage::News);
+    EXPECT_FALSE(Exists(ProductFolder() + L"GrDef.ini"));
+    EXPECT_TRUE(ProductKeyValues().empty());
+}
+
+TEST_F(InstallationTest, AFailedCopyIsReportedAndTheRegistryLeftAsItWas)
+{
+    RecordInstalled(L"5", L"10", L"150");
+    fKey.SetText(L"UpdateState", L"0");
+    fKey.SetText(L"LastWorkedBuild", L"140");
+    const auto before = ProductKeyValues();
+    // Another program holds an installed file that the manifest replaces, without sharing.
+    std::filesystem::create_directories(ProductFolder());
+    WriteBytes(ProductFolder() + L"GrDef.ini", "held");
+    HANDLE held = CreateFileW((ProductFolder() + L"GrDef.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                              nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+
+    TInstallerRun run(DEMO_INSTALLER);
+    StartToNewsPage(run, {true, false, false}, /*aTypeFolder=*/false);
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    const auto report = run.AnswerMessageBox(300s, IDOK);
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->find(L"Установка не завершена"), std::wstring::npos) << testing::PrintToString(*report);
+    EXPECT_NE(report->find(ProductFolder() + L"GrDef.ini"), std::wstring::npos) << testing::PrintToString(*report);
+    EXPECT_EQ(report->find(L"Harvex.ini"), std::wstring::npos) << testing::PrintToString(*report);
+    ASSERT_TRUE(run.WaitForPage(TPage::Finish, 60s));
+    EXPECT_EQ(run.TextOf(idLbl5), WizardTexts::InstallationFailed);
+    run.Press(idNext);
+    EXPECT_TRUE(run.WaitForExit(60s));
+    CloseHandle(held);
+
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "held");
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"Harvex.ini"), SourceFile("Harvex.ini"));  // the others went in
+    // No manifest beside the product claims the offered version either.
+    EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
+    EXPECT_EQ(ProductKeyValues(), before);
+}
+
+}  // namespace
