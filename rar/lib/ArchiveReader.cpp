@@ -200,8 +200,12 @@ void ArchiveReader::checkSupported(const ArchiveEntry& e) const {
 bool ArchiveReader::nextEntry(ArchiveEntry& entry) {
     // An entry the caller did not extract may still be needed to decode the solid
     // entries after it.
-    if (current_ && !currentExtracted_ && !current_->directory && current_->method != kMethodStore)
+    if (current_ && !currentExtracted_ && !current_->directory && current_->method != kMethodStore) {
         skippedSolid_.push_back(*current_);
+        // Memory stays bounded however many entries are passed over: past a limit they
+        // are decoded now. A failure there only breaks the solid entries after them.
+        if (skippedSolid_.size() >= kMaxSkippedSolid) decodeSkipped(~std::uint64_t(0));
+    }
     current_.reset();
     Block block;
     while (!finished_) {
@@ -240,14 +244,28 @@ void ArchiveReader::extract(const ArchiveEntry& e, DataSink& sink) {
     if (e.flags & kFileSolid) {
         // Earlier entries of the solid stream that were passed over are decoded into
         // nothing first: each one continues the decoder's state.
-        std::vector<ArchiveEntry> skipped;
-        skipped.swap(skippedSolid_);
-        DiscardingSink nothing;
-        for (const auto& earlier : skipped) decode(earlier, nothing);
+        decodeSkipped(e.dataOffset);
     } else {
         skippedSolid_.clear();
     }
     decode(e, sink);
+}
+
+void ArchiveReader::decodeSkipped(std::uint64_t before) {
+    std::vector<ArchiveEntry> skipped;
+    skipped.swap(skippedSolid_);
+    DiscardingSink nothing;
+    for (const auto& earlier : skipped) {
+        if (earlier.dataOffset >= before) continue;
+        try {
+            decode(earlier, nothing);
+        } catch (const RarError& e) {
+            // A skipped entry's own CRC is not the caller's concern; a decoding failure
+            // is, through solidBroken_, for every solid entry after it.
+            if (e.kind() == ErrorKind::Io || e.kind() == ErrorKind::Truncated) throw;
+            if (e.kind() != ErrorKind::DataCrc && e.kind() != ErrorKind::WrongPassword) solidBroken_ = true;
+        }
+    }
 }
 
 void ArchiveReader::decode(const ArchiveEntry& e, DataSink& sink) {

@@ -52,6 +52,8 @@ private:
     void readExact(std::uint64_t offset, std::uint8_t* out, std::size_t size);
     ArchiveEntry parseFileHeader(const Block& block) const;
     void decode(const ArchiveEntry& entry, DataSink& sink);
+    // Decodes into nothing the passed-over entries that lie before `before`.
+    void decodeSkipped(std::uint64_t before);
 
     ByteSource& source_;
     std::string password_;
@@ -71,6 +73,7 @@ private:
     std::optional<ArchiveEntry> current_;     // the entry nextEntry() returned last
     bool currentExtracted_ = false;
     std::vector<ArchiveEntry> skippedSolid_;  // passed over since the stream began
+    static constexpr std::size_t kMaxSkippedSolid = 256;
 };
 
 }  // namespace rar

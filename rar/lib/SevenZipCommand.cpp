@@ -120,7 +120,9 @@ const char* archiveMessage(ErrorKind kind) {
     }
 }
 
-int extract(const Request& r, std::ostream& out, std::ostream& err) {
+struct UserStop {};
+
+int extract(const Request& r, std::ostream& out, std::ostream& err, const std::atomic<bool>& stop) {
     std::error_code ec;
     if (!fs::is_regular_file(r.options.archive, ec)) {
         out << "\nScanning the drive for archives:\n";
@@ -128,7 +130,12 @@ int extract(const Request& r, std::ostream& out, std::ostream& err) {
         return kSevenZipFatal;
     }
     out << "\nExtracting archive: " << r.archiveText << "\n";
-    ExtractSummary summary = extractArchive(r.options, [&](const std::string& name) { out << "- " << name << "\n"; });
+    // Stopping between files leaves no partial file behind (the extractor removes the
+    // temporary file of an unfinished one).
+    ExtractSummary summary = extractArchive(r.options, [&](const std::string& name) {
+        if (stop) throw UserStop{};
+        out << "- " << name << std::endl;
+    });
 
     std::size_t errors = 0, warnings = 0;
     for (const auto& problem : summary.problems) {
@@ -166,6 +173,12 @@ int extract(const Request& r, std::ostream& out, std::ostream& err) {
 }  // namespace
 
 int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    static const std::atomic<bool> never{false};
+    return runSevenZip(args, out, err, never);
+}
+
+int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const std::atomic<bool>& stop) {
     Request request;
     CommandLineError error;
     if (!parse(args, request, error)) {
@@ -175,7 +188,10 @@ int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::os
         return kSevenZipCommandLine;
     }
     try {
-        return extract(request, out, err);
+        return extract(request, out, err, stop);
+    } catch (const UserStop&) {
+        err << "\nBreak signaled\n";
+        return kSevenZipUserStop;
     } catch (const std::bad_alloc&) {
         err << "ERROR: Can't allocate required memory!\n";
         return kSevenZipMemory;

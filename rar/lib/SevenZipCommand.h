@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -21,7 +22,10 @@ enum SevenZipExitCode : int {
 // Switches may stand anywhere before "--", letters in any case. Without a mask every
 // entry is extracted; without -o the current folder is the destination. It never
 // asks: without -aos an existing file is overwritten, as with -y. Arguments are UTF-8
-// without the program name; returns the exit code above.
+// without the program name; returns the exit code above. Once `stop` is set (Ctrl+C)
+// the file being written is finished and no further one is started.
+int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                const std::atomic<bool>& stop);
 int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 // Whether a program file (a path, with or without ".exe") is named like the 7-Zip

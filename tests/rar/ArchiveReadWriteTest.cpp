@@ -314,7 +314,8 @@ TEST(ArchiveReader, HighSizeFieldsAreReadAndCheckedWithoutAllocating) {
 TEST(ArchiveReader, UnsupportedEntriesGiveClearErrors) {
     struct Case { const char* what; std::uint16_t flags; std::uint8_t method, version; rar::ErrorKind kind; const char* text; };
     const std::vector<Case> cases = {
-        {"compressed", 0, 0x33, 29, rar::ErrorKind::UnsupportedMethod, "unsupported compression method"},
+        {"compressed, unknown unpack version", 0, 0x33, 99, rar::ErrorKind::UnsupportedMethod, "unsupported compression method"},
+        {"unknown method byte", 0, 0x36, 29, rar::ErrorKind::UnsupportedMethod, "unsupported compression method"},
         {"RAR 2.0 cipher", rar::format::kFileEncrypted, 0x30, 20, rar::ErrorKind::UnsupportedEncryption, "unsupported encryption"},
         {"split over volumes", rar::format::kFileSplitAfter, 0x30, 29, rar::ErrorKind::UnsupportedVolume, "volumes"},
     };

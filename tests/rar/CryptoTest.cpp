@@ -37,6 +37,8 @@ rar::Salt saltFromHex(const std::string& hex) {
 TEST(Crc32, CheckValueAndAnySplitOfTheInput) {
     const std::string text = "123456789";
     EXPECT_EQ(rar::Crc32::of(text.data(), text.size()), 0xCBF43926u);
+    const std::string longer = "The quick brown fox jumps over the lazy dog";  // several 8-byte steps and a tail
+    EXPECT_EQ(rar::Crc32::of(longer.data(), longer.size()), 0x414FA339u);
     // The word-at-a-time loop and the byte tail must agree wherever the input is cut.
     for (std::size_t cut = 0; cut <= text.size(); ++cut) {
         rar::Crc32 crc;

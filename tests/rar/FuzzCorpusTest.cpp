@@ -1,18 +1,28 @@
-// Replays the saved fuzzing corpus (and the crashes it once found) through the reader.
+// Replays the saved fuzzing corpora (and the crashes they once found) through the
+// reader and through the decoders.
 #include <gtest/gtest.h>
 
 #include "../../rar/fuzz/ReaderFuzzBody.h"
+#include "../../rar/fuzz/UnpackFuzzBody.h"
 #include "support/TestFiles.h"
 
-TEST(FuzzCorpus, EveryInputEndsWithoutCrashOrHang) {
-    fs::path dir = rartest::pathFromUtf8(FUZZ_CORPUS_DIR);
+namespace {
+
+void replay(const char* folder, void (*body)(const std::uint8_t*, std::size_t)) {
+    fs::path dir = rartest::pathFromUtf8(folder);
     ASSERT_TRUE(fs::is_directory(dir)) << dir;
-    int count = 0;
+    bool any = false;
     for (const auto& e : fs::directory_iterator(dir)) {
         auto bytes = rartest::readFileBytes(e.path());
         SCOPED_TRACE(e.path().filename().string());
-        fuzzReaderOnce(bytes.data(), bytes.size());
-        ++count;
+        body(bytes.data(), bytes.size());
+        any = true;
     }
-    EXPECT_GT(count, 0);
+    EXPECT_TRUE(any) << dir << " is empty";
 }
+
+}  // namespace
+
+TEST(FuzzCorpus, EveryReaderInputEndsWithoutCrashOrHang) { replay(FUZZ_CORPUS_DIR, fuzzReaderOnce); }
+
+TEST(FuzzCorpus, EveryDecoderInputEndsWithoutCrashOrHang) { replay(UNPACK_FUZZ_CORPUS_DIR, fuzzUnpackOnce); }

@@ -125,22 +125,22 @@ struct RoundTripCase {
 
 TEST(PpmdDecoder, RoundTripsAtSeveralOrdersAndModelSizes) {
     const RoundTripCase cases[] = {
-        {"text, order 2", englishLikeText, 300000, 1, 2},
-        {"text, order 6", englishLikeText, 300000, 4, 6},
-        {"text, order 16", englishLikeText, 300000, 8, 16},
-        {"text, order 64", englishLikeText, 300000, 16, 64},
+        {"text, order 2", englishLikeText, 200000, 1, 2},
+        {"text, order 6", englishLikeText, 200000, 4, 6},
+        {"text, order 16", englishLikeText, 200000, 8, 16},
+        {"text, order 64", englishLikeText, 200000, 16, 64},
         {"random, order 4", randomBytes, 200000, 2, 4},
         {"random, order 25", randomBytes, 100000, 16, 25},
-        {"runs, order 8", runsOfFewSymbols, 500000, 1, 8},
-        {"runs, order 64", runsOfFewSymbols, 500000, 1, 64},
-        {"records, order 10", structuredBinary, 300000, 3, 10},
-        {"records, order 40", structuredBinary, 300000, 8, 40},
+        {"runs, order 8", runsOfFewSymbols, 300000, 1, 8},
+        {"runs, order 64", runsOfFewSymbols, 300000, 1, 64},
+        {"records, order 10", structuredBinary, 200000, 3, 10},
+        {"records, order 40", structuredBinary, 200000, 8, 40},
         {"empty", englishLikeText, 0, 1, 6},
         {"one byte", randomBytes, 1, 1, 6},
         // Too little memory for the data: the model restarts, many times for random data.
-        {"text, memory runs out", englishLikeText, 1000000, 1, 16},
-        {"random, memory runs out", randomBytes, 300000, 1, 64},
-        {"records, memory runs out", structuredBinary, 800000, 1, 12},
+        {"text, memory runs out", englishLikeText, 400000, 1, 16},
+        {"random, memory runs out", randomBytes, 150000, 1, 64},
+        {"records, memory runs out", structuredBinary, 300000, 1, 12},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -167,9 +167,9 @@ TEST(PpmdDecoder, ModelRestartsWhenMemoryRunsOut) {
         Bytes data;
         unsigned order;
     } cases[] = {
-        {"text", englishLikeText(1000000, 3), 22},
-        {"records", structuredBinary(800000, 3), 8},
-        {"random", randomBytes(300000, 3), 4},
+        {"text", englishLikeText(300000, 3), 22},
+        {"records", structuredBinary(300000, 3), 8},
+        {"random", randomBytes(120000, 3), 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

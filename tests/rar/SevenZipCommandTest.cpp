@@ -3,6 +3,7 @@
 #include "ScratchFolder.h"
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
 
 #include "SevenZipCommand.h"
@@ -167,6 +168,35 @@ TEST_F(SevenZipCommand, MaskMatchingNothingWritesNothingAndSaysSo) {
     EXPECT_EQ(r.code, rar::kSevenZipOk) << r.err;
     EXPECT_NE(r.out.find("No files to process"), std::string::npos) << r.out;
     EXPECT_TRUE(rartest::listFiles(dest()).empty());
+}
+
+// Ctrl+C: the file being written is finished, no further one is started, and the run
+// ends with 7-Zip's user-stop code. The stop comes while the first file is announced.
+TEST_F(SevenZipCommand, StopRequestEndsAfterTheFileInProgress) {
+    auto archive = writeArchive({{"first.txt", rartest::bytesOf("one"), false},
+                                 {"second.txt", rartest::bytesOf("two"), false},
+                                 {"third.txt", rartest::bytesOf("three"), false}});
+    std::atomic<bool> stop{false};
+    // Output that asks for the stop as soon as the first file is announced.
+    class StopOnFirstFile : public std::stringbuf {
+    public:
+        explicit StopOnFirstFile(std::atomic<bool>& stop) : stop_(stop) {}
+        int sync() override {
+            if (str().find("- first.txt") != std::string::npos) stop_ = true;
+            return 0;
+        }
+
+    private:
+        std::atomic<bool>& stop_;
+    } outBuffer(stop);
+    std::ostream out(&outBuffer);
+    std::ostringstream err;
+    int code = rar::runSevenZip({"x", "-p" + rartest::kPayloadPassword, "-y", utf8(archive), "-o" + utf8(dest())},
+                                out, err, stop);
+    EXPECT_EQ(code, rar::kSevenZipUserStop) << err.str();
+    EXPECT_NE(err.str().find("Break signaled"), std::string::npos) << err.str();
+    EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"first.txt"});
+    EXPECT_EQ(rartest::readFileBytes(dest() / "first.txt"), rartest::bytesOf("one"));
 }
 
 TEST(SevenZipProgramName, OnlyTheSevenZipNameTakesItsCommandLine) {

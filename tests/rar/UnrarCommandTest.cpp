@@ -4,13 +4,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <sstream>
 
+#include "ArchiveReader.h"
 #include "ExitCode.h"
 #include "FileTimes.h"
 #include "UnrarCommand.h"
 #include "support/ArchiveBuilder.h"
+#include "support/MiniJson.h"
+#include "support/Sha256.h"
 #include "support/TestFiles.h"
+#include "unpack/Unpacker.h"
 
 namespace {
 
@@ -81,6 +86,29 @@ TEST_F(UnrarCommand, SingleNameMaskFindsTheFileInEveryFolder) {
     EXPECT_EQ(r.code, rar::kExitSuccess) << r.err;
     EXPECT_EQ(rartest::listFiles(dest()), (std::vector<std::string>{"Harvex.exe", "bin/Harvex.exe"}));
     EXPECT_EQ(rartest::readFileBytes(dest() / "bin" / "Harvex.exe"), rartest::bytesOf("MZ nested"));
+}
+
+// Without -r, as users type it: `unrar x archive.rar dest\` extracts the whole archive with
+// its folders, and a wildcard mask reaches into folders; a plain name stays at the top.
+TEST_F(UnrarCommand, WithoutRecursionWildcardsStillReachIntoFolders) {
+    auto archive = writeArchive(kProduct);
+    struct Case { const char* what; std::vector<std::string> masks; std::vector<std::string> files; int code; };
+    const std::vector<Case> cases = {
+        {"no mask", {}, {"Data/Папка/Файл.txt", "Harvex.exe", "bin/Harvex.exe", "readme.txt"}, rar::kExitSuccess},
+        {"*.txt", {"*.txt"}, {"Data/Папка/Файл.txt", "readme.txt"}, rar::kExitSuccess},
+        {"plain name", {"Harvex.exe"}, {"Harvex.exe"}, rar::kExitSuccess},
+        {"plain name of a nested file", {"Файл.txt"}, {}, rar::kExitNoFiles},
+    };
+    for (const auto& c : cases) {
+        fs::remove_all(dest());
+        std::vector<std::string> args = {"x", "-p" + rartest::kPayloadPassword, utf8(archive)};
+        args.insert(args.end(), c.masks.begin(), c.masks.end());
+        args.push_back(utf8(dest()) + "/");
+        RunResult r = unrar(args);
+        EXPECT_EQ(r.code, c.code) << c.what << ": " << r.err;
+        EXPECT_EQ(r.out.find("All OK") != std::string::npos, c.code == rar::kExitSuccess) << c.what;
+        EXPECT_EQ(rartest::listFiles(dest()), c.files) << c.what;
+    }
 }
 
 TEST_F(UnrarCommand, OverwritesExistingFilesOnlyWithOPlus) {
@@ -184,15 +212,68 @@ TEST_F(UnrarCommand, ExitCodesForCommonFailures) {
     }
 }
 
-TEST_F(UnrarCommand, FixtureWithCompressedEntriesExtractsTheStoredOnes) {
+// Whether the extractor handles every entry of an archive: format, cipher and method.
+bool everyEntryHandled(const fs::path& archive, const std::string& password) {
+    try {
+        auto bytes = rartest::readFileBytes(archive);
+        rar::MemorySource source(bytes);
+        rar::ArchiveReader reader(source, password);
+        rar::ArchiveEntry e;
+        while (reader.nextEntry(e)) {
+            if (e.directory) continue;
+            if (e.encrypted && e.version < 29) return false;
+            if (e.method != 0x30 && !rar::canUnpack(e.version)) return false;
+        }
+        return true;
+    } catch (const rar::RarError&) {
+        return false;
+    }
+}
+
+// Every fixture archive through the installer's command line: what the official decoder
+// extracts comes out byte-exact; an archive with a format, cipher or method the extractor
+// does not handle ends with an error exit code and leaves only correct files.
+TEST_F(UnrarCommand, FixtureArchivesExtractAsTheOfficialDecoderDoes) {
+    bool found = false;
+    for (const char* folder : {"rar", "rar29"}) {
+        fs::path dir = rartest::sharedFixtures(folder);
+        if (dir.empty()) continue;
+        found = true;
+        std::ifstream list(dir / "expected.jsonl");
+        std::string line;
+        while (std::getline(list, line)) {
+            if (line.empty()) continue;
+            auto j = rartest::parseJson(line);
+            const std::string name = j["archive"].string;
+            if (name == "test_read_format_rar_ppmd_lzss_conversion.rar") continue;  // 241 MB: tools/bench-unrar29
+            SCOPED_TRACE(std::string(folder) + "/" + name);
+            fs::remove_all(dest());
+            std::string password = j["password"].isNull() ? rartest::kPayloadPassword : j["password"].string;
+            RunResult r = installerRun(dir / name, "*.*", utf8(dest()), password);
+            const bool complete = j["error"].isNull() && everyEntryHandled(dir / name, password);
+            if (complete) {
+                EXPECT_EQ(r.code, rar::kExitSuccess) << r.err;
+            } else {
+                EXPECT_NE(r.code, rar::kExitSuccess) << r.out;
+            }
+            for (const auto& e : j["entries"].array) {
+                if (e["directory"].boolean) continue;
+                fs::path file = dest() / rartest::pathFromUtf8(e["name"].string);
+                if (complete) {
+                    EXPECT_TRUE(fs::exists(file)) << e["name"].string;
+                }
+                if (fs::exists(file)) {
+                    EXPECT_EQ(rartest::sha256Hex(rartest::readFileBytes(file)), e["sha256"].string) << e["name"].string;
+                }
+            }
+        }
+    }
+    if (!found) GTEST_SKIP() << "shared fixtures not found at " << SHARED_FIXTURES_DIR;
+}
+
+TEST_F(UnrarCommand, PayloadFixtureTrialExtraction) {
     fs::path fixtures = rartest::sharedFixtures();
     if (fixtures.empty()) GTEST_SKIP() << "shared fixtures not found at " << SHARED_FIXTURES_DIR;
-    RunResult r = installerRun(fixtures / "FolderTest.rar", "*.*", utf8(dest()), "1234");
-    EXPECT_EQ(r.code, rar::kExitFatal);
-    EXPECT_NE(r.err.find("unsupported compression method"), std::string::npos) << r.err;
-    EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"Folder1/Folder 中文/2中文.txt"});
-
-    fs::remove_all(dest());
     RunResult payload = installerRun(fixtures / "payload-password-hp.rar", "Harvex.exe", utf8(dest()));
     EXPECT_EQ(payload.code, rar::kExitSuccess) << payload.err;
     EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"Harvex.exe"});

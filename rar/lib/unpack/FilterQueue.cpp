@@ -84,7 +84,8 @@ void FilterQueue::addRecord(std::uint8_t flags, const std::uint8_t* data, std::s
     if (flags & 0x80) {
         std::uint32_t n = r.number();
         if (n == 0) {
-            clear();  // a record numbered 0 starts the program list anew
+            clear();  // a record numbered 0 starts the program list anew with its own program
+            number = 0;
         } else {
             number = n - 1;
         }

@@ -3,35 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "LzTables.h"
+
 namespace rar {
 namespace {
-
-constexpr std::uint8_t kLengthBase[28] = {0,  1,  2,  3,  4,  5,  6,  7,  8,   10,  12,  14,  16,  20,
-                                          24, 28, 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224};
-constexpr std::uint8_t kLengthBits[28] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2,
-                                          2, 2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5};
-constexpr std::uint8_t kShortBase[8] = {0, 4, 8, 16, 32, 64, 128, 192};
-constexpr std::uint8_t kShortBits[8] = {2, 2, 3, 4, 5, 6, 6, 6};
-
-struct DistanceSlots {
-    std::uint32_t base[60];
-    std::uint8_t bits[60];
-};
-// Slot widths grow by one bit every two slots up to 16 bits, then stay at 16 and
-// finally 18 bits.
-constexpr DistanceSlots makeDistanceSlots() {
-    DistanceSlots s{};
-    std::uint32_t base = 0;
-    for (int i = 0; i < 60; ++i) {
-        std::uint8_t bits = i < 4 ? 0 : i < 36 ? std::uint8_t((i - 2) / 2) : i < 48 ? 16 : 18;
-        s.base[i] = base;
-        s.bits[i] = bits;
-        base += 1u << bits;
-    }
-    return s;
-}
-constexpr DistanceSlots kDistance = makeDistanceSlots();
-static_assert(kDistance.base[59] == 3932160 && kDistance.base[48] == 1048576 && kDistance.base[36] == 262144);
 
 // The window is never smaller than this, so a filter block always fits beside the
 // bytes still to be handed out.
@@ -69,8 +44,17 @@ void Unpack29::unpack(PackedInput& in, DataSink& out, std::uint64_t unpackedSize
         if (!(ppmBlock_ ? decodePpm() : decodeLz())) break;
         if (bits_.overrun()) throwDamaged("the data ends too early");
     }
-    if (window_.entryComplete()) readEndMarker();
+    if (window_.entryComplete()) {
+        try {
+            readEndMarker();
+        } catch (const RarError&) {
+            // The entry itself is complete (its CRC decides); whatever followed it was
+            // not a marker, so the next entry of a solid archive must bring tables.
+            needTables_ = true;
+        }
+    }
     flushOutput();
+    if (!window_.entryComplete()) throwDamaged("the data ends before the entry's size");
 }
 
 void Unpack29::readTables() {

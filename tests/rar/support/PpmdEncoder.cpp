@@ -104,6 +104,7 @@ void PpmdEncoder::encode(std::uint8_t symbol) {
         const unsigned numMasked = model_.current()->numStats;
         if (!model_.escapeToSuffix(numMasked)) throw std::logic_error("PPMd encoder: symbol not in the model");
         c = model_.current();
+        if (c->numStats < numMasked) throw std::logic_error("PPMd encoder: shorter context with fewer symbols");
         SymbolState* s = model_.statsOf(c);
         std::uint32_t high = 0, low = 0;
         SymbolState* hit = nullptr;

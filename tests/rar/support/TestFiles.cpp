@@ -34,10 +34,10 @@ std::vector<std::string> listFiles(const fs::path& root) {
     return names;
 }
 
-fs::path sharedFixtures() {
-    fs::path p = pathFromUtf8(SHARED_FIXTURES_DIR);
+fs::path sharedFixtures(const std::string& folder) {
+    fs::path p = pathFromUtf8(SHARED_FIXTURES_DIR) / folder;
     std::error_code ec;
-    return fs::is_directory(p / "rar", ec) ? p / "rar" : fs::path();
+    return fs::is_directory(p, ec) ? p : fs::path();
 }
 
 }  // namespace rartest

@@ -15,7 +15,7 @@ std::vector<std::uint8_t> bytesOf(const std::string& s);
 // Every regular file under root, as '/'-separated UTF-8 names relative to root.
 std::vector<std::string> listFiles(const fs::path& root);
 
-// The shared fixture folder, or an empty path when it is not there.
-fs::path sharedFixtures();
+// A folder of the shared fixtures ("rar", "rar29"), or an empty path when it is not there.
+fs::path sharedFixtures(const std::string& folder = "rar");
 
 }  // namespace rartest

@@ -31,7 +31,7 @@ bool ModelH::startBlock(ByteIn& in, int& escapeChar) {
     escapeChar = escape_;
 
     if (flags & kFlagNewModel) {
-        // Orders 2..16 are stored as they are, higher ones in steps of three up to 64.
+        // The low five bits hold the order less one; past 16 each step counts three (up to 64).
         unsigned order = unsigned(flags & kOrderMask) + 1;
         if (order == 1) return false;
         if (order > 16) order = 16 + (order - 16) * 3;
@@ -77,7 +77,7 @@ void ModelH::maskAll(const Context* c) {
 }
 
 int ModelH::decodeSymbol() {
-    // The byte that ends the input early comes back as 0s; the symbol they completed is still
+    // Past the end of the input the coder reads zeros: the symbol it was decoding then is still
     // given out, the next call fails.
     if (!usable_ || coder_.ended()) return fail();
 
@@ -126,6 +126,9 @@ int ModelH::decodeSymbol() {
         const unsigned numMasked = model_.current()->numStats;
         if (!model_.escapeToSuffix(numMasked)) return fail();
         c = model_.current();
+        // A shorter context holds every symbol of a longer one; a model where it does not is not
+        // one the archiver built, and the escape estimate below would index out of its table.
+        if (c->numStats < numMasked) return fail();
         SymbolState* s = model_.statsOf(c);
         std::uint32_t high = 0;
         unsigned n = 0;
