@@ -3,7 +3,7 @@
 #include "Keltrix.Vcl.Utils/FileIOUtils.h"
 #include "Keltrix.Vcl.Utils/FolderText.h"
 #include "Keltrix.Vcl.Utils/ProgramRun.h"
-#include "Keltrix.Vcl.Utils/SevenZipCommand.h"
+#include "Keltrix.Vcl.Utils/SevenZipParameters.h"
 #include "platform/FileSystem.h"
 #include "platform/MessagePump.h"
 #include "platform/WorkerThread.h"

@@ -3,8 +3,8 @@
 #include "Keltrix.Vcl.Utils/ProgramRun.h"
 #include "platform/ComProgId.h"
 #include "platform/LocaleText.h"
-#include "platform/ProcessSnapshotNames.h"
-#include "platform/ShellExecution.h"
+#include "platform/Processes.h"
+#include "platform/ShellOpen.h"
 #include "platform/ThreadWindows.h"
 
 bool FileIOUtils::IsOLEObjectInstalled(const std::wstring& aName) { return IsProgIdRegistered(aName); }
@@ -21,12 +21,12 @@ bool FileIOUtils::IsProccessExists(const std::wstring& aExeFileName)
 
 void FileIOUtils::OpenAnyFile(HWND aHandle, const std::wstring& aFileName)
 {
-    ShellExecuteOperation(aHandle, L"open", aFileName, L"", SW_HIDE);
+    ShellExecuteFile(aHandle, L"open", aFileName, L"", SW_HIDE);
 }
 
 bool FileIOUtils::ExecApp(const std::wstring& aOperation, const std::wstring& aFileName, const std::wstring& aParams)
 {
-    return ShellExecuteOperation(ThreadMainWindow(), aOperation, aFileName, aParams, SW_SHOWNORMAL) > 32;
+    return ShellExecuteFile(ThreadMainWindow(), aOperation, aFileName, aParams, SW_SHOWNORMAL) > 32;
 }
 
 bool FileIOUtils::ExecAndWait(const std::wstring& aFileName, const std::wstring& aParams, int aWinState,

@@ -1,7 +1,8 @@
 #include "Keltrix.Vcl.Utils/ProgramRun.h"
 
 #include "Keltrix.Vcl.Utils/FolderText.h"
-#include "platform/ProcessLaunch.h"
+#include "platform/MessagePump.h"
+#include "platform/Processes.h"
 #include "platform/ThreadWindows.h"
 
 namespace {
@@ -18,11 +19,11 @@ std::optional<DWORD> RunProgramAndWait(const std::wstring& aProgram, const std::
                                        bool aHideMainWindow)
 {
     const std::wstring commandLine = Trimmed(L"\"" + aProgram + L"\" " + aParameters);
-    auto process = StartProcess(commandLine, FolderOf(aProgram), static_cast<WORD>(aShow));
+    TKernelHandle process = StartProgram(commandLine, FolderOf(aProgram), static_cast<WORD>(aShow));
     if (!process) return std::nullopt;
     if (aHideMainWindow) HideWindow(ThreadMainWindow());
-    const DWORD exitCode = WaitForExit(*process);
-    process->Reset();
-    RunPendingMessages();
+    const DWORD exitCode = WaitForProgramEnd(process.Get());
+    process.Reset();
+    PumpPendingMessages();
     return exitCode;
 }

@@ -1,5 +1,7 @@
 #include "platform/Processes.h"
 
+#include "platform/WinError.h"
+
 #include <psapi.h>
 #include <tlhelp32.h>
 
@@ -44,22 +46,22 @@ std::vector<DWORD> ProcessIds()
     }
 }
 
-std::vector<std::wstring> SnapshotImages()
+}  // namespace
+
+std::vector<std::wstring> SnapshotExecutableNames()
 {
-    std::vector<std::wstring> images;
     TKernelHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
     if (snapshot.Get() == INVALID_HANDLE_VALUE) {
         snapshot.Release();
-        return images;
+        throw EOSError(L"CreateToolhelp32Snapshot", GetLastError());
     }
+    std::vector<std::wstring> names;
     PROCESSENTRY32W entry{};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot.Get(), &entry); more; more = Process32NextW(snapshot.Get(), &entry))
-        images.push_back(entry.szExeFile);
-    return images;
+        names.push_back(entry.szExeFile);
+    return names;
 }
-
-}  // namespace
 
 TKernelHandle StartProgram(const std::wstring& aCommandLine, const std::wstring& aWorkingFolder, WORD aShow,
                            uint32_t* aError)
@@ -91,7 +93,14 @@ std::vector<std::wstring> RunningProcessImages()
     OSVERSIONINFOW version{};
     version.dwOSVersionInfoSize = sizeof(version);
     if (!GetVersionExW(&version)) return {};
-    if (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) return SnapshotImages();
+    if (version.dwPlatformId == VER_PLATFORM_WIN32_WINDOWS) {
+        // The list is read silently: no snapshot, no processes.
+        try {
+            return SnapshotExecutableNames();
+        } catch (const EOSError&) {
+            return {};
+        }
+    }
     if (version.dwPlatformId != VER_PLATFORM_WIN32_NT) return {};
     std::vector<std::wstring> images;
     for (DWORD id : ProcessIds()) {

@@ -17,6 +17,11 @@ TKernelHandle StartProgram(const std::wstring& aCommandLine, const std::wstring&
 // Blocks until the process ends; its exit code, or nothing readable.
 uint32_t WaitForProgramEnd(HANDLE aProcess);
 
+// The executable names (no folders, at most 260 characters) of the running
+// processes, from one process snapshot. Raises EOSError when the snapshot
+// cannot be taken.
+std::vector<std::wstring> SnapshotExecutableNames();
+
 // The executable file of every running process that this program may query:
 // full paths on the NT family, bare file names where the platform's snapshot
 // gives only those. In the platform's enumeration order.

@@ -42,17 +42,26 @@ std::string WideToUtf8(std::wstring_view aText)
 }
 
 namespace {
+// Appends aCode as one 16-bit unit, or as a surrogate pair above U+FFFF.
+template <typename TUnits>
+void AppendUtf16(TUnits& aOut, char32_t aCode)
+{
+    using TUnit = typename TUnits::value_type;
+    if (aCode >= 0x10000) {
+        aCode -= 0x10000;
+        aOut += static_cast<TUnit>(0xD800 + (aCode >> 10));
+        aOut += static_cast<TUnit>(0xDC00 + (aCode & 0x3FF));
+        return;
+    }
+    aOut += static_cast<TUnit>(aCode);
+}
+
 void AppendCodePoint(std::wstring& aOut, char32_t aCode)
 {
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (aCode >= 0x10000) {
-            aCode -= 0x10000;
-            aOut += static_cast<wchar_t>(0xD800 + (aCode >> 10));
-            aOut += static_cast<wchar_t>(0xDC00 + (aCode & 0x3FF));
-            return;
-        }
-    }
-    aOut += static_cast<wchar_t>(aCode);
+    if constexpr (sizeof(wchar_t) == 2)
+        AppendUtf16(aOut, aCode);
+    else
+        aOut += static_cast<wchar_t>(aCode);
 }
 }
 
@@ -88,15 +97,8 @@ std::u16string WideToUtf16(std::wstring_view aText)
     std::u16string out;
     out.reserve(aText.size());
     for (size_t i = 0; i < aText.size();) {
-        char32_t c = NextCodePoint(aText, i);
-        if (c > 0x10FFFF) c = 0xFFFD;
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (c >> 10));
-            out += static_cast<char16_t>(0xDC00 + (c & 0x3FF));
-        } else {
-            out += static_cast<char16_t>(c);
-        }
+        const char32_t c = NextCodePoint(aText, i);
+        AppendUtf16(out, c > 0x10FFFF ? char32_t{0xFFFD} : c);
     }
     return out;
 }

@@ -1,18 +1,5 @@
 #include "platform/ThreadWindows.h"
 
-void RunPendingMessages()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        if (message.message == WM_QUIT) {
-            PostQuitMessage(static_cast<int>(message.wParam));
-            return;
-        }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 namespace {
 struct TMainWindowSearch {
     HWND visible = nullptr;

@@ -72,4 +72,6 @@ void ReplaceWholeFile(const std::wstring& aPath, const std::string& aBytes)
         DeleteFileW(temporary.c_str());
         throw EOSError(L"Cannot replace " + aPath, error);
     }
+    // The new file keeps the marks of the one it replaces (hidden, system, archive).
+    if (attributes != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(aPath.c_str(), attributes);
 }

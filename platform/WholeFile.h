@@ -10,5 +10,6 @@ std::optional<std::string> ReadWholeFile(const std::wstring& aPath);
 
 // Replaces aPath by a file holding aBytes: they are written to a temporary file
 // beside it, which then takes its place, so a failed write leaves the old file
-// as it was. A read-only file or a folder in its place is refused. Raises EOSError.
+// as it was; the new file keeps the old one's attributes. A read-only file or a
+// folder in its place is refused. Raises EOSError.
 void ReplaceWholeFile(const std::wstring& aPath, const std::string& aBytes);

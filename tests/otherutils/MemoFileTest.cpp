@@ -96,6 +96,18 @@ TEST(SaveMemoToFile, AppendsTheControlsLinesInTheFilesEncoding)
     }
 }
 
+TEST(SaveMemoToFile, ReplacedFileKeepsItsAttributes)
+{
+    test_support::ScratchFolder folder;
+    const std::wstring file = folder.WriteFile(L"a.txt", "A\r\n");
+    ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+    Memo memo(L"C");
+    EXPECT_TRUE(OtherUtils::SaveMemoToFile(memo.Handle(), file));
+    EXPECT_EQ(ReadBytes(file), "A\r\nC\r\n");
+    EXPECT_EQ(GetFileAttributesW(file.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
+              static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
+}
+
 TEST(SaveMemoToFile, FailureLeavesTheFileAsItWas)
 {
     Memo memo(L"C");

@@ -1,4 +1,4 @@
-#include "Keltrix.Vcl.Utils/SevenZipCommand.h"
+#include "Keltrix.Vcl.Utils/SevenZipParameters.h"
 
 std::wstring SevenZipParameters(const std::wstring& aArchive, const std::wstring& aMask,
                                 const std::wstring& aDestination, const std::wstring& aPassword)

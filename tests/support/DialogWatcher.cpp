@@ -1,6 +1,7 @@
 #include "DialogWatcher.h"
 
 #include <chrono>
+#include <utility>
 
 namespace {
 std::wstring ClassOf(HWND aWindow)
@@ -41,7 +42,10 @@ bool IsPushButton(HWND aWindow)
 }
 }
 
-TDialogWatcher::TDialogWatcher(int aPress) : fThread(&TDialogWatcher::Watch, this, GetCurrentThreadId(), aPress) {}
+TDialogWatcher::TDialogWatcher(std::vector<int> aActions)
+    : fThread(&TDialogWatcher::Watch, this, GetCurrentThreadId(), std::move(aActions))
+{
+}
 
 TDialogWatcher::~TDialogWatcher()
 {
@@ -54,7 +58,7 @@ const TSeenDialog& TDialogWatcher::Seen()
     return fSeen;
 }
 
-void TDialogWatcher::Watch(DWORD aThreadId, int aPress)
+void TDialogWatcher::Watch(DWORD aThreadId, std::vector<int> aActions)
 {
     // A generous limit only so that a dialog that never comes cannot hang the run.
     const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -75,10 +79,15 @@ void TDialogWatcher::Watch(DWORD aThreadId, int aPress)
             fSeen.texts.push_back(TextOfWindow(child));
         }
     }
-    if (aPress >= 0 && aPress < static_cast<int>(buttons.size())) {
-        // Pressed as the mouse does, on the dialog's own thread.
-        PostMessageW(buttons[static_cast<size_t>(aPress)], BM_CLICK, 0, 0);
-    } else {
-        PostMessageW(dialog, WM_CLOSE, 0, 0);
+    // Posted in order, so each runs on the dialog's own thread after the one before.
+    for (const int action : aActions) {
+        if (action >= 0 && action < static_cast<int>(buttons.size())) {
+            PostMessageW(buttons[static_cast<size_t>(action)], BM_CLICK, 0, 0);  // as the mouse does
+        } else if (action == kEscape || action == kEnter) {
+            HWND focus = buttons.empty() ? dialog : buttons.front();
+            PostMessageW(focus, WM_KEYDOWN, action == kEscape ? VK_ESCAPE : VK_RETURN, 0);
+        } else {
+            PostMessageW(dialog, WM_CLOSE, 0, 0);
+        }
     }
 }

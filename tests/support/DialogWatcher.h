@@ -1,7 +1,7 @@
 #pragma once
 // Answers a modal dialog of the test's own thread from a second thread: waits
 // for the dialog to appear, reads its caption, texts and push buttons in their
-// order, then presses one of its buttons (or its close box).
+// order, then answers it with a list of actions taken one after the other.
 #include <windows.h>
 
 #include <string>
@@ -17,8 +17,10 @@ struct TSeenDialog {
 
 class TDialogWatcher {
 public:
-    // aPress: index of the button to press, or -1 for the close box.
-    explicit TDialogWatcher(int aPress);
+    // An action is the index of a button to press, or one of the keys below.
+    enum : int { kCloseBox = -1, kEscape = -2, kEnter = -3 };
+    explicit TDialogWatcher(int aAction) : TDialogWatcher(std::vector<int>{aAction}) {}
+    explicit TDialogWatcher(std::vector<int> aActions);
     ~TDialogWatcher();
     TDialogWatcher(const TDialogWatcher&) = delete;
     TDialogWatcher& operator=(const TDialogWatcher&) = delete;
@@ -27,7 +29,7 @@ public:
     const TSeenDialog& Seen();
 
 private:
-    void Watch(DWORD aThreadId, int aPress);
+    void Watch(DWORD aThreadId, std::vector<int> aActions);
 
     TSeenDialog fSeen;
     std::thread fThread;
