@@ -5,7 +5,6 @@
 // run a model out of memory; this is where that path meets the original.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -13,10 +12,9 @@
 
 #include "ArchiveReader.h"
 #include "ByteSource.h"
-#include "Crc32.h"
 #include "DataSink.h"
-#include "support/ArchiveBuilder.h"
 #include "support/MiniJson.h"
+#include "support/OfficialDecoder.h"
 #include "support/PpmdEncoder.h"
 #include "support/Sha256.h"
 #include "support/TestFiles.h"
@@ -41,46 +39,6 @@ Bytes ppmEntryData(const Bytes& data, unsigned memoryMb, unsigned order) {
     enc.encode(kEndOfData);
     enc.finishBlock();
     return packed;
-}
-
-void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
-}
-
-// A one-entry archive whose entry is compressed (format 2.9, method "best") with `packed` as its
-// data: the archiver's stored archive with the file header turned into a compressed one.
-Bytes compressedArchive(const std::string& name, const Bytes& packed, const Bytes& original) {
-    Bytes archive = rartest::buildArchive({{name, packed}}, rartest::Protection::None, "");
-    const std::size_t h = rartest::blockOffsets(archive).at(1);
-    EXPECT_EQ(archive[h + 2], 0x74);   // a file header
-    const std::size_t headerSize = archive[h + 5] | archive[h + 6] << 8;
-    put32(archive, h + 11, std::uint32_t(original.size()));
-    put32(archive, h + 16, rar::Crc32::of(original.data(), original.size()));
-    archive[h + 24] = 29;     // version needed to extract
-    archive[h + 25] = 0x35;   // method
-    std::uint32_t crc = rar::Crc32::of(&archive[h + 2], headerSize - 2);
-    archive[h] = std::uint8_t(crc);
-    archive[h + 1] = std::uint8_t(crc >> 8);
-    return archive;
-}
-
-bool officialDecoderInstalled() {
-    return fs::exists(fs::path(PROJECT_SOURCE_DIR) / "tests/node/node_modules/node-unrar-js");
-}
-
-// The official decoder's view of an archive, or a null Json when it cannot run here.
-rartest::Json officialDecoding(const fs::path& archive) {
-    const std::string helper = std::string(PROJECT_SOURCE_DIR) + "/tests/node/decode-archive.js";
-    std::string command = "node '" + helper + "' '" + archive.string() + "' 2>/dev/null";
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        std::size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    if (out.empty()) return {};
-    return rartest::parseJson(out);
 }
 
 Bytes withoutEscapeByte(Bytes data) {
@@ -122,7 +80,7 @@ TEST(PpmdOfficialDecoder, ExtractsOurStreamsThroughModelRestarts) {
 #ifdef _WIN32
     GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
 #else
-    if (!officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    if (!rartest::officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
     const struct {
         const char* name;
         Bytes data;
@@ -142,8 +100,8 @@ TEST(PpmdOfficialDecoder, ExtractsOurStreamsThroughModelRestarts) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         fs::path path = scratch.Root() / (std::string(c.name) + ".rar");
-        rartest::writeFileBytes(path, compressedArchive(c.name, ppmEntryData(c.data, c.memoryMb, c.order), c.data));
-        rartest::Json result = officialDecoding(path);
+        rartest::writeFileBytes(path, rartest::compressedArchive(c.name, ppmEntryData(c.data, c.memoryMb, c.order), c.data, 29, 0x35));
+        rartest::Json result = rartest::officialDecoding(path);
         if (result.isNull()) GTEST_SKIP() << "node did not run";
         ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
         ASSERT_EQ(result["entries"].array.size(), 1u);
@@ -159,7 +117,7 @@ TEST(PpmdOfficialDecoder, LaterBlockHeadersKeepTheEscapeByte) {
 #ifdef _WIN32
     GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
 #else
-    if (!officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    if (!rartest::officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
     const std::uint8_t chosen = 0x2A;
     auto avoid = [&](Bytes d) {
         for (auto& b : d)
@@ -192,8 +150,8 @@ TEST(PpmdOfficialDecoder, LaterBlockHeadersKeepTheEscapeByte) {
         enc.encode(kEndOfData);
         enc.finishBlock();
         fs::path path = scratch.Root() / ("escape" + std::to_string(secondEscape) + ".rar");
-        rartest::writeFileBytes(path, compressedArchive("two-blocks.bin", packed, whole));
-        rartest::Json result = officialDecoding(path);
+        rartest::writeFileBytes(path, rartest::compressedArchive("two-blocks.bin", packed, whole, 29, 0x35));
+        rartest::Json result = rartest::officialDecoding(path);
         if (result.isNull()) GTEST_SKIP() << "node did not run";
         if (result["error"].isNull() && result["entries"].array.size() == 1 &&
             result["entries"].array[0]["sha256"].string == rartest::sha256Hex(whole))
