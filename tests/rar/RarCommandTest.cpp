@@ -12,10 +12,7 @@
 
 namespace {
 
-std::string utf8(const fs::path& p) {
-    auto s = p.u8string();
-    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
+using rartest::utf8;
 
 int rarTool(const std::vector<std::string>& args, std::string* err = nullptr) {
     std::ostringstream out, errStream;

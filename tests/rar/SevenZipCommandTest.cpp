@@ -15,21 +15,10 @@ namespace {
 using rartest::Protection;
 using rartest::TestEntry;
 
-struct RunResult {
-    int code;
-    std::string out, err;
-};
+using RunResult = rartest::CommandResult;
+using rartest::utf8;
 
-std::string utf8(const fs::path& p) {
-    auto s = p.u8string();
-    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
-
-RunResult sevenZip(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = rar::runSevenZip(args, out, err);
-    return {code, out.str(), err.str()};
-}
+RunResult sevenZip(const std::vector<std::string>& args) { return rartest::runCommand(rar::runSevenZip, args); }
 
 // The unpacker's parameters, split as the program receives them.
 RunResult unpackerRun(const fs::path& archive, const std::string& destination, const std::string& mask,

@@ -22,21 +22,10 @@ namespace {
 using rartest::Protection;
 using rartest::TestEntry;
 
-struct RunResult {
-    int code;
-    std::string out, err;
-};
+using RunResult = rartest::CommandResult;
+using rartest::utf8;
 
-std::string utf8(const fs::path& p) {
-    auto s = p.u8string();
-    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
-
-RunResult unrar(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    int code = rar::runUnrar(args, out, err);
-    return {code, out.str(), err.str()};
-}
+RunResult unrar(const std::vector<std::string>& args) { return rartest::runCommand(rar::runUnrar, args); }
 
 // x -o+ -p<password> -r -ri15 -s -y <archive> <mask> <destination>, as the installer runs it.
 RunResult installerRun(const fs::path& archive, const std::string& mask, const std::string& destination,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 namespace rartest {
 
@@ -38,6 +39,17 @@ fs::path sharedFixtures(const std::string& folder) {
     fs::path p = pathFromUtf8(SHARED_FIXTURES_DIR) / folder;
     std::error_code ec;
     return fs::is_directory(p, ec) ? p : fs::path();
+}
+
+std::string utf8(const fs::path& p) {
+    auto s = p.u8string();
+    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
+}
+
+CommandResult runCommand(CommandFunction command, const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    int code = command(args, out, err);
+    return {code, out.str(), err.str()};
 }
 
 }  // namespace rartest

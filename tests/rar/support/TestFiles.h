@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,7 @@ namespace fs = std::filesystem;
 namespace rartest {
 
 fs::path pathFromUtf8(const std::string& s);
+std::string utf8(const fs::path& p);
 std::vector<std::uint8_t> readFileBytes(const fs::path& path);
 void writeFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> bytesOf(const std::string& s);
@@ -17,5 +19,13 @@ std::vector<std::string> listFiles(const fs::path& root);
 
 // A folder of the shared fixtures ("rar", "rar29"), or an empty path when it is not there.
 fs::path sharedFixtures(const std::string& folder = "rar");
+
+// What one of the console commands (unrar, rar, 7z) printed and returned.
+struct CommandResult {
+    int code;
+    std::string out, err;
+};
+using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+CommandResult runCommand(CommandFunction command, const std::vector<std::string>& args);
 
 }  // namespace rartest
