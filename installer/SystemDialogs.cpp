@@ -1,4 +1,5 @@
 #include "installer/Dialogs.h"
+#include "platform/ComRef.h"
 
 #include <shobjidl.h>
 
@@ -19,25 +20,6 @@ std::wstring BoxCaption(HWND aOwner)
     }
     return L"Install";
 }
-
-// Releases one COM interface pointer at the end of its scope.
-template <typename TInterface>
-class TComRef {
-public:
-    TComRef() = default;
-    TComRef(const TComRef&) = delete;
-    TComRef& operator=(const TComRef&) = delete;
-    ~TComRef()
-    {
-        if (fPointer != nullptr) fPointer->Release();
-    }
-    TInterface* operator->() const { return fPointer; }
-    TInterface** Out() { return &fPointer; }
-    explicit operator bool() const { return fPointer != nullptr; }
-
-private:
-    TInterface* fPointer = nullptr;
-};
 
 // Frees a text the shell allocated for us.
 class TShellText {
@@ -70,7 +52,7 @@ std::optional<std::wstring> TSystemDialogs::ChooseFolder(HWND aOwner, const std:
 {
     TComRef<IFileOpenDialog> dialog;
     if (FAILED(CoCreateInstance(CLSID_FileOpenDialog, nullptr, CLSCTX_INPROC_SERVER, IID_IFileOpenDialog,
-                                reinterpret_cast<void**>(dialog.Out()))))
+                                dialog.OutVoid())))
         return std::nullopt;
     FILEOPENDIALOGOPTIONS options = 0;
     dialog->GetOptions(&options);
@@ -78,8 +60,8 @@ std::optional<std::wstring> TSystemDialogs::ChooseFolder(HWND aOwner, const std:
     if (!aStartFolder.empty()) {
         TComRef<IShellItem> start;
         if (SUCCEEDED(SHCreateItemFromParsingName(aStartFolder.c_str(), nullptr, IID_IShellItem,
-                                                  reinterpret_cast<void**>(start.Out()))))
-            dialog->SetFolder(start.operator->());
+                                                  start.OutVoid())))
+            dialog->SetFolder(start.Get());
     }
     if (FAILED(dialog->Show(aOwner))) return std::nullopt;
     TComRef<IShellItem> picked;

@@ -1,5 +1,6 @@
 #include "platform/ShellLink.h"
 
+#include "platform/ComRef.h"
 #include "platform/WinError.h"
 
 #include <windows.h>
@@ -11,25 +12,6 @@
 
 namespace {
 
-// Releases one COM interface pointer when it goes out of scope.
-template <typename TInterface>
-class TComRef {
-public:
-    TComRef() = default;
-    TComRef(const TComRef&) = delete;
-    TComRef& operator=(const TComRef&) = delete;
-    ~TComRef()
-    {
-        if (fPointer != nullptr) fPointer->Release();
-    }
-    TInterface* operator->() const { return fPointer; }
-    TInterface* Get() const { return fPointer; }
-    void** Out() { return reinterpret_cast<void**>(&fPointer); }
-
-private:
-    TInterface* fPointer = nullptr;
-};
-
 struct TShellLinkObject {
     TComRef<IShellLinkW> Link;
     TComRef<IPersistFile> File;
@@ -38,10 +20,10 @@ struct TShellLinkObject {
 void OpenShellLinkObject(TShellLinkObject& aObject)
 {
     const HRESULT created =
-        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, aObject.Link.Out());
+        CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW, aObject.Link.OutVoid());
     if (FAILED(created))
         throw EOSError(L"Cannot create the ShellLink object", static_cast<uint32_t>(created));
-    if (FAILED(aObject.Link->QueryInterface(IID_IPersistFile, aObject.File.Out())))
+    if (FAILED(aObject.Link->QueryInterface(IID_IPersistFile, aObject.File.OutVoid())))
         throw std::runtime_error("Interface not supported");
 }
 
