@@ -11,6 +11,13 @@
 
 namespace {
 
+// The folder separator the programs are given on this platform.
+#ifdef _WIN32
+const std::string separator = "\\";
+#else
+const std::string separator = "/";
+#endif
+
 // Paths as the programs get them: native paths, or Windows paths under Wine.
 std::string nativeText(const fs::path& p) {
     auto s = p.u8string();
@@ -38,12 +45,6 @@ TEST(Programs, ExtractorTakesTheInstallersCommandLine) {
                                                             {"Data/Папка/Файл.txt", rartest::bytesOf("x"), false}},
                                                            rartest::Protection::Headers, rartest::kPayloadPassword));
     const std::string program = nativeText(UNRAR_PROGRAM);
-    const std::string separator =
-#ifdef _WIN32
-        "\\";
-#else
-        "/";
-#endif
     struct Case { const char* what; std::string mask, folder; bool finalSeparator; std::vector<std::string> files; };
     const std::vector<Case> cases = {
         {"trial extraction, no final separator", "Harvex.exe", "trial", false, {"Harvex.exe"}},
@@ -95,12 +96,6 @@ TEST(Programs, SevenZipNameTakesTheUnpackersCommandLine) {
 #endif
     fs::create_directories(renamed.parent_path());
     fs::copy_file(UNRAR_PROGRAM, renamed);
-    const std::string separator =
-#ifdef _WIN32
-        "\\";
-#else
-        "/";
-#endif
     struct Case {
         const char* what;
         std::string archive, mask, password;
