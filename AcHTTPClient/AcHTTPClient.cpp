@@ -74,11 +74,12 @@ bool TAcHTTPClient::Download(const std::wstring& ASrcUrl, const std::wstring& AD
     // continued as before; one with a record only while that record vouches for it.
     const std::optional<TPartialOrigin> origin = ReadOrigin(originName);
     // Without ranges, for a partial file longer than the file itself (it cannot be a
-    // piece of it) and for one begun from a file of another size that named no
-    // validator, the transfer starts over; the sink drops the old bytes only when
-    // the new body arrives.
+    // piece of it) and for one begun from another file (another validator, or another
+    // size where there was none), the transfer starts over; the sink drops the old
+    // bytes only when the new body arrives.
     if (!rangesAccepted || (FContentLength > 0 && sink->Position() > FContentLength) ||
-        (origin && !OriginAllowsResume(*origin, FContentLength)))
+        (origin && !OriginAllowsResume(*origin, FContentLength,
+                                       ResumeValidator(head.Header(L"ETag"), head.Header(L"Last-Modified")))))
         sink->File().Seek(0);
     FStartPosition = sink->Position();
     FEndPosition = FContentLength;

@@ -59,7 +59,8 @@ std::optional<TPartialOrigin> ParsePartialOrigin(const std::string& aText)
     return TPartialOrigin{Utf8ToWide(*validator), *length};
 }
 
-bool OriginAllowsResume(const TPartialOrigin& aOrigin, int64_t aLength)
+bool OriginAllowsResume(const TPartialOrigin& aOrigin, int64_t aLength, const std::wstring& aValidator)
 {
-    return !aOrigin.Validator.empty() || (aOrigin.Length >= 0 && aOrigin.Length == aLength);
+    if (!aOrigin.Validator.empty()) return aValidator.empty() || aValidator == aOrigin.Validator;
+    return aOrigin.Length >= 0 && aOrigin.Length == aLength;
 }

@@ -21,6 +21,7 @@ std::string FormatPartialOrigin(const TPartialOrigin& aOrigin);
 std::optional<TPartialOrigin> ParsePartialOrigin(const std::string& aText);
 
 // Whether a ".parts" file of that origin may be continued from a server that now
-// announces aLength: always with a validator (the server then decides through
-// "If-Range"); without one only when the size is the one announced at the start.
-bool OriginAllowsResume(const TPartialOrigin& aOrigin, int64_t aLength);
+// announces aLength and aValidator (ResumeValidator of its answer): with a validator
+// unless the server names another one (else the server decides through "If-Range");
+// without one only when the size is the one announced at the start.
+bool OriginAllowsResume(const TPartialOrigin& aOrigin, int64_t aLength, const std::wstring& aValidator);

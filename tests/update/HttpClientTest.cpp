@@ -278,10 +278,15 @@ TEST_F(Download, ResumesOnlyWhileTheServersFileIsTheOneThePartialFileBeganWith)
     } cases[] = {
         {"unchanged, both validators", L"", std::nullopt, "HEAD, GET bytes=50000-100000 If-Range"},
         {"unchanged, no validator", L"none", std::nullopt, "HEAD, GET bytes=50000-100000"},
-        {"same size changed, ETag", L"etag", PatternBytes(7, size), "HEAD, GET bytes=50000-100000 If-Range"},
-        {"same size changed, Last-Modified", L"date", PatternBytes(7, size), "HEAD, GET bytes=50000-100000 If-Range"},
-        {"other size, ETag", L"etag", PatternBytes(7, size + 20000), "HEAD, GET bytes=50000-120000 If-Range"},
+        // The answer to HEAD already shows the change: no range is asked for.
+        {"same size changed, ETag", L"etag", PatternBytes(7, size), "HEAD, GET"},
+        {"same size changed, Last-Modified", L"date", PatternBytes(7, size), "HEAD, GET"},
+        {"other size, ETag", L"etag", PatternBytes(7, size + 20000), "HEAD, GET"},
         {"other size, no validator", L"none", PatternBytes(7, size + 20000), "HEAD, GET"},
+        // Without validators on HEAD the server judges "If-Range": the whole new file, or the rest.
+        {"unchanged, ETag on GET only", L"etag-get", std::nullopt, "HEAD, GET bytes=50000-100000 If-Range"},
+        {"same size changed, ETag on GET only", L"etag-get", PatternBytes(7, size),
+         "HEAD, GET bytes=50000-100000 If-Range"},
     };
     const std::wstring served = Servers().documentRoot + L"dl\\origin.bin";
     for (const auto& c : cases) {
@@ -307,6 +312,17 @@ TEST_F(Download, ResumesOnlyWhileTheServersFileIsTheOneThePartialFileBeganWith)
         EXPECT_FALSE(std::filesystem::exists(destination + L".parts.origin"));
     }
     std::filesystem::remove(served);
+}
+
+TEST_F(Download, ACompletePartialFileOfAnotherVersionIsNotMovedIntoPlace)
+{
+    // The last bytes of an older file of the same size had arrived when the program stopped before the move.
+    WritePartial(Garbage(kFileSize));
+    WriteBytes(Destination() + L".parts.origin", "Validator: \"older\"\r\nLength: 5000\r\n");
+    const size_t logged = LineCount(Servers().faultRequests);
+    EXPECT_TRUE(client.Download(Servers().fault + L"/ranges/5000/complete.bin", Destination()));
+    EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), "HEAD, GET");
+    EXPECT_EQ(ReadBytes(Destination()), PatternBytes(0, kFileSize));
 }
 
 TEST_F(Download, AnExistingDestinationFailsBeforeAnyRequest)

@@ -57,22 +57,27 @@ TEST(PartialOrigin, ADamagedRecordIsNoRecord)
     EXPECT_EQ(read->Length, 5000);
 }
 
-TEST(PartialOrigin, AResumeNeedsAValidatorOrTheSameSize)
+TEST(PartialOrigin, AResumeNeedsTheSameValidatorOrWithoutOneTheSameSize)
 {
     const struct {
         TPartialOrigin origin;
         int64_t announced;
+        const wchar_t* validator;  // the server's now
         bool resume;
     } cases[] = {
-        {{L"\"a\"", 5000}, 6000, true},  // the server judges through If-Range
-        {{L"", 5000}, 5000, true},
-        {{L"", 5000}, 5001, false},
-        {{L"", -1}, -1, false},  // no size then: nothing vouches for the bytes
-        {{L"", -1}, 5000, false},
+        {{L"\"a\"", 5000}, 5000, L"\"a\"", true},
+        {{L"\"a\"", 5000}, 5000, L"\"b\"", false},
+        {{L"\"a\"", 5000}, 6000, L"", true},  // the server judges through If-Range
+        {{L"", 5000}, 5000, L"", true},
+        {{L"", 5000}, 5000, L"\"b\"", true},  // a validator now says nothing of the old answer
+        {{L"", 5000}, 5001, L"", false},
+        {{L"", -1}, -1, L"", false},  // no size then: nothing vouches for the bytes
+        {{L"", -1}, 5000, L"", false},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.origin.Length << " -> " << c.announced);
-        EXPECT_EQ(OriginAllowsResume(c.origin, c.announced), c.resume);
+        SCOPED_TRACE(testing::Message() << c.origin.Validator << " " << c.origin.Length << " -> " << c.validator << " "
+                                        << c.announced);
+        EXPECT_EQ(OriginAllowsResume(c.origin, c.announced, c.validator), c.resume);
     }
 }
 

@@ -24,7 +24,8 @@ pattern, so every byte's value depends on its offset:
 
 Every answer carries the validators "ETag" and "Last-Modified" (for a file, from
 its size and modification time, as nginx makes them); the query "?v=etag",
-"?v=date" or "?v=none" keeps only the one named, or neither. A Range request with
+"?v=date" or "?v=none" keeps only the one named, or neither; "?v=etag-get" sends
+the "ETag" with the answers to GET only, not to HEAD. A Range request with
 "If-Range" is answered in full (200) unless the validator still matches: an
 entity tag by strong comparison, a date by being the "Last-Modified" value.
 
@@ -126,9 +127,11 @@ class Handler(socketserver.BaseRequestHandler):
                 body = Body(int(parts[1]), None)
         except (IndexError, ValueError, OSError):
             return self.reply(404, 'Not Found', {}, b'not found')
-        validators = body.validators(which)
+        validators = body.validators(which[:-4] if which.endswith('-get') else which)
         if rng and if_range and not if_range_matches(if_range, validators):
             rng = ''  # the file has changed: the whole of it goes out
+        if method == 'HEAD' and which.endswith('-get'):
+            validators = {}
         self.serve(mode, method, rng, body, validators)
 
     def reply(self, status, text, headers, payload, length=None):
