@@ -7,6 +7,7 @@
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
+#include "platform/MessagePump.h"
 #include "platform/TextConv.h"
 
 #include <exception>
@@ -24,6 +25,7 @@ TfrmMain::TfrmMain(TInstallEngine& aEngine, TDialogs& aDialogs) : fEngine(aEngin
 
 TfrmMain::~TfrmMain()
 {
+    if (fFiltering) SetMessageFilter(nullptr);
     if (fWindow) {
         // The window may outlive a test's interest in it: detach before it goes,
         // so its last messages do not reach a half-destroyed object.
@@ -69,7 +71,13 @@ bool TfrmMain::FormCreate(const std::wstring& aInstanceName, bool aQuitOnClose)
 void TfrmMain::Show()
 {
     RunHandler([this] { FormShow(); });
+    // The thread's message loops hand the wizard its keys.
+    SetMessageFilter([this](MSG& aMessage) { return PreTranslateMessage(aMessage); });
+    fFiltering = true;
     ShowWindow(fWindow.Get(), SW_SHOW);
+    // The focus is shown from the start, not only once a key has been pressed.
+    SendMessageW(fWindow.Get(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    FocusPageStart();
     UpdateWindow(fWindow.Get());
 }
 
@@ -107,6 +115,9 @@ LRESULT TfrmMain::HandleMessage(UINT aMessage, WPARAM aWParam, LPARAM aLParam)
     switch (aMessage) {
     case WM_COMMAND:
         HandleCommand(LOWORD(aWParam), HIWORD(aWParam));
+        return 0;
+    case WM_NEXTDLGCTL:
+        MoveFocus(aWParam, aLParam);
         return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
