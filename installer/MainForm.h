@@ -122,6 +122,8 @@ private:
     void EnterKey();
     void EscapeKey();
     void MoveFocus(WPARAM aWParam, LPARAM aLParam);
+    // Marks the push button Enter presses; aLosing: a button that is losing the focus.
+    void UpdateDefaultButton(HWND aLosing = nullptr);
     // Disabling the control that has the focus hands the focus to the window
     // first, so the keys keep reaching the wizard.
     void SetEnabled(HWND aControl, bool aEnabled);

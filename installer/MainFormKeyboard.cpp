@@ -5,6 +5,8 @@
 #include "installer/ControlText.h"
 #include "installer/MainForm.h"
 
+#include <array>
+
 bool TfrmMain::PreTranslateMessage(MSG& aMessage)
 {
     const HWND window = fWindow.Get();
@@ -13,15 +15,16 @@ bool TfrmMain::PreTranslateMessage(MSG& aMessage)
         EscapeKey();
         return true;
     }
-    const bool inMemo = GetFocus() == fControls.mmo_news;
     // The change-log memo keeps Enter, as a multi-line field does.
-    if (aMessage.message == WM_KEYDOWN && aMessage.wParam == VK_RETURN && !inMemo) {
+    if (aMessage.message == WM_KEYDOWN && aMessage.wParam == VK_RETURN && GetFocus() != fControls.mmo_news) {
         EnterKey();
         return true;
     }
-    // A multi-line field asks for every key, Tab included; the read-only memo
-    // has no use for a tab character, so Tab leaves it as it leaves any control.
-    if (aMessage.message == WM_KEYDOWN && aMessage.wParam == VK_TAB && inMemo && GetKeyState(VK_CONTROL) >= 0) {
+    // Tab moves as the dialog navigation asks a window to (WM_NEXTDLGCTL), so the
+    // default button follows the focus; it also leaves the read-only memo, which
+    // as a multi-line field would keep the key and has no use for a tab character.
+    if (aMessage.message == WM_KEYDOWN && aMessage.wParam == VK_TAB && GetKeyState(VK_CONTROL) >= 0 &&
+        GetKeyState(VK_MENU) >= 0) {
         MoveFocus(GetKeyState(VK_SHIFT) < 0 ? 1 : 0, 0);
         return true;
     }
@@ -74,6 +77,23 @@ void TfrmMain::MoveFocus(WPARAM aWParam, LPARAM aLParam)
     if (target == fControls.Diredt1) SendMessageW(target, EM_SETSEL, 0, -1);
 }
 
+void TfrmMain::UpdateDefaultButton(HWND aLosing)
+{
+    // The focused push button is the default one, which Enter presses; with the
+    // focus anywhere else the forward button is.
+    const HWND focus = GetFocus();
+    const std::array<HWND, 4> buttons = {fControls.btn_Cancel, fControls.btn_Back, fControls.btn_Next,
+                                         fControls.Diredt1Browse};
+    HWND defaultButton = fControls.btn_Next;
+    for (HWND button : buttons)
+        if (button == focus && button != aLosing) defaultButton = button;
+    for (HWND button : buttons) {
+        const LONG_PTR style = button == defaultButton ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+        if ((GetWindowLongPtrW(button, GWL_STYLE) & BS_TYPEMASK) != style)
+            SendMessageW(button, BM_SETSTYLE, style, TRUE);
+    }
+}
+
 void TfrmMain::FocusPageStart()
 {
     const HWND window = fWindow.Get();
@@ -97,6 +117,7 @@ void TfrmMain::FocusPageStart()
     }
     SetFocus(start);
     if (start == fControls.Diredt1) SendMessageW(start, EM_SETSEL, 0, -1);
+    UpdateDefaultButton();
 }
 
 void TfrmMain::SetEnabled(HWND aControl, bool aEnabled)

@@ -97,8 +97,9 @@ void TfrmMain::CreateControls()
     SendMessageW(fControls.Diredt1, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(fScale(2), fScale(2)));
     // The field's own text is the folder; a screen reader names it by its label.
     SetAccessibleName(fControls.Diredt1, [] { return std::wstring(WizardTexts::InstallPathLabel); });
-    fControls.Diredt1Browse = make(ts1, L"BUTTON", L"...", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0,
-                                   ContentLeft + ContentWidth - 28, 242, 28, 22, idDiredt1Browse, font);
+    fControls.Diredt1Browse =
+        make(ts1, L"BUTTON", L"...", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 0,
+             ContentLeft + ContentWidth - 28, 242, 28, 22, idDiredt1Browse, font);
     SetAccessibleName(fControls.Diredt1Browse, [] { return std::wstring(WizardTexts::ChooseFolderName); });
 
     // Components page; all three components are offered checked.
@@ -111,9 +112,10 @@ void TfrmMain::CreateControls()
 
     // What's-new page.
     label(ts2, WizardTexts::NewsLabel, HeaderTop, 22, 0, header);
+    const DWORD memoStyle =
+        WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
     fControls.mmo_news =
-        make(ts2, L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-             WS_EX_CLIENTEDGE, ContentLeft, 44, ContentWidth, 232, idMmoNews, font);
+        make(ts2, L"EDIT", L"", memoStyle, WS_EX_CLIENTEDGE, ContentLeft, 44, ContentWidth, 232, idMmoNews, font);
     SetAccessibleName(fControls.mmo_news, [] { return std::wstring(WizardTexts::NewsLabel); });
     // A little air between the memo's border and the change log.
     SendMessageW(fControls.mmo_news, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(fScale(4), fScale(4)));
@@ -136,12 +138,13 @@ void TfrmMain::CreateControls()
     const int nextLeft = ClientWidth - 12 - ButtonWidth;
     const int backLeft = nextLeft - 6 - ButtonWidth;
     const int cancelLeft = backLeft - 14 - ButtonWidth;
-    fControls.btn_Cancel = make(window, L"BUTTON", WizardTexts::Cancel,
-                                WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON, 0, cancelLeft, ButtonTop,
-                                ButtonWidth, ButtonHeight, idCancel, font);
-    fControls.btn_Back = make(window, L"BUTTON", WizardTexts::Back, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                              backLeft, ButtonTop, ButtonWidth, ButtonHeight, idBack, font);
-    fControls.btn_Next = make(window, L"BUTTON", WizardTexts::Next, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                              nextLeft, ButtonTop, ButtonWidth, ButtonHeight, idNext, font);
+    // The push buttons tell the wizard of the focus (BS_NOTIFY): the default button follows it.
+    const DWORD buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_NOTIFY;
+    fControls.btn_Cancel = make(window, L"BUTTON", WizardTexts::Cancel, buttonStyle | WS_GROUP | BS_PUSHBUTTON, 0,
+                                cancelLeft, ButtonTop, ButtonWidth, ButtonHeight, idCancel, font);
+    fControls.btn_Back = make(window, L"BUTTON", WizardTexts::Back, buttonStyle | BS_PUSHBUTTON, 0, backLeft, ButtonTop,
+                              ButtonWidth, ButtonHeight, idBack, font);
+    fControls.btn_Next = make(window, L"BUTTON", WizardTexts::Next, buttonStyle | BS_DEFPUSHBUTTON, 0, nextLeft,
+                              ButtonTop, ButtonWidth, ButtonHeight, idNext, font);
     ShowActiveSheet();
 }

@@ -149,6 +149,16 @@ LRESULT TfrmMain::HandleMessage(UINT aMessage, WPARAM aWParam, LPARAM aLParam)
 
 void TfrmMain::HandleCommand(int aId, int aNotification)
 {
+    // The push buttons tell of the focus (BS_NOTIFY), for the default button.
+    if (aNotification == BN_SETFOCUS || aNotification == BN_KILLFOCUS) {
+        const HWND button = aId == idNext ? fControls.btn_Next
+                            : aId == idBack ? fControls.btn_Back
+                            : aId == idCancel ? fControls.btn_Cancel
+                            : aId == idDiredt1Browse ? fControls.Diredt1Browse
+                                                     : nullptr;
+        if (button != nullptr) UpdateDefaultButton(aNotification == BN_KILLFOCUS ? button : nullptr);
+        return;
+    }
     switch (aId) {
     case idNext:
         if (aNotification == BN_CLICKED) RunHandler([this] { btn_NextClick(); });

@@ -120,7 +120,8 @@ TArchiveContents ReadArchive(const std::filesystem::path& aPath, const std::stri
             aFindings.Error(aFile, "not a RAR archive");
             break;
         case rar::ErrorKind::UnsupportedFormat:
-            aFindings.Error(aFile, "a RAR format the installer's extractor does not read (" + std::string(error.what()) +
+            aFindings.Error(aFile, "a RAR format the installer's extractor does not read (" +
+                                       std::string(error.what()) +
                                        "); make a RAR 4 archive (the original archiver's -ma4)");
             break;
         default:
@@ -223,7 +224,9 @@ bool LooksLikeUtf8Text(const std::string& aBytes)
 bool IsWindowsProgram(const std::string& aBytes)
 {
     if (!StartsWith(aBytes, "MZ", 2) || aBytes.size() < 0x40) return false;
-    const auto at = [&](std::size_t aOffset) { return static_cast<std::uint32_t>(static_cast<unsigned char>(aBytes[aOffset])); };
+    const auto at = [&](std::size_t aOffset) {
+        return static_cast<std::uint32_t>(static_cast<unsigned char>(aBytes[aOffset]));
+    };
     const std::uint32_t peOffset = at(0x3C) | at(0x3D) << 8 | at(0x3E) << 16 | at(0x3F) << 24;
     return peOffset <= aBytes.size() - 4 && aBytes.compare(peOffset, 4, std::string("PE\0\0", 4)) == 0;
 }

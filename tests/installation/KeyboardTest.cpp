@@ -33,6 +33,11 @@ protected:
         return aRun.WaitUntil([&] { return aRun.FocusedControl() == aRun.Control(aId); }, 10s);
     }
 
+    static bool IsDefaultButton(TInstallerRun& aRun, int aId)
+    {
+        return (GetWindowLongPtrW(aRun.Control(aId), GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+    }
+
     // Tab (or Shift+Tab) once per expected control; each must take the focus in turn.
     static void ExpectTabOrder(TInstallerRun& aRun, const std::vector<int>& aOrder, bool aBackwards = false)
     {
@@ -76,7 +81,21 @@ TEST_F(KeyboardTest, EnterAndTabCarryAWholeInstallationToTheFinishPageAndOut)
     EXPECT_TRUE(WaitForFocus(run, idBack));
     run.PressKey(VK_LEFT);
     EXPECT_TRUE(WaitForFocus(run, idCancel));
-    ExpectTabOrder(run, {idChkAA, idChkEImzo}, /*aBackwards=*/true);
+    run.PressKey(VK_RIGHT);
+    EXPECT_TRUE(WaitForFocus(run, idBack));
+    // The focused push button is the default one, which Enter presses: here "<<Назад".
+    EXPECT_TRUE(IsDefaultButton(run, idBack));
+    EXPECT_FALSE(IsDefaultButton(run, idNext));
+    run.PressKey(VK_RETURN);
+    ASSERT_TRUE(run.WaitForPage(TPage::Welcome, 30s));
+    ASSERT_TRUE(WaitForFocus(run, idDiredt1));
+    EXPECT_TRUE(IsDefaultButton(run, idNext));
+    EXPECT_EQ(run.TextOf(idDiredt1), InstallFolder());
+    run.PressKey(VK_RETURN);
+    ASSERT_TRUE(run.WaitForPage(TPage::Components, 30s));
+    ASSERT_TRUE(WaitForFocus(run, idChkHarv));
+    EXPECT_TRUE(IsDefaultButton(run, idNext));
+    ExpectTabOrder(run, {idChkEImzo});
     run.PressKey(VK_SPACE);
     ASSERT_TRUE(run.WaitUntil([&] { return !run.IsChecked(idChkEImzo); }, 10s));
     // Enter on a check box is the forward button, not a toggle.
