@@ -5,6 +5,7 @@
 #include "installer/MainForm.h"
 #include "installer/WaitForm.h"
 
+#include "platform/MessagePump.h"
 #include "platform/TextConv.h"
 
 #include <commctrl.h>
@@ -51,9 +52,7 @@ int RunInstaller()
     wizard.Show();
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (wizard.Handle() != nullptr && IsDialogMessageW(wizard.Handle(), &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        DispatchThreadMessage(message);
     }
     return 0;
 }

@@ -55,6 +55,13 @@ TIniText TIniText::Load(const std::wstring& aFilePath)
     return bytes ? Parse(*bytes) : TIniText{};
 }
 
+bool TIniText::HasSection(std::wstring_view aSection) const
+{
+    for (const Section& section : fSections)
+        if (EqualIgnoringCase(section.name, aSection)) return true;
+    return false;
+}
+
 std::optional<std::wstring> TIniText::Value(std::wstring_view aSection, std::wstring_view aKey) const
 {
     for (const Section& section : fSections) {

@@ -20,6 +20,7 @@ public:
     // A missing or unreadable file gives an empty text.
     static TIniText Load(const std::wstring& aFilePath);
 
+    bool HasSection(std::wstring_view aSection) const;
     // The value, or nothing when the section or key is missing.
     std::optional<std::wstring> Value(std::wstring_view aSection, std::wstring_view aKey) const;
 

@@ -84,6 +84,10 @@ public:
     void FormClose();
     // Closes the window unless FormCloseQuery refuses.
     void Close();
+    // The keyboard: Enter and Escape, then the system's dialog navigation (Tab,
+    // Shift+Tab, the arrow keys) for the messages of this window and its
+    // controls. True when the message was handled here.
+    bool PreTranslateMessage(MSG& aMessage);
 
     // TWizardForEngine.
     std::wstring InstallFolder() const override;
@@ -113,6 +117,16 @@ private:
     void CreateFonts();
     void PaintButtonStrip(HDC aDc) const;
     void Advance();
+    // Gives the focus to the control a user starts with on the active page.
+    void FocusPageStart();
+    void EnterKey();
+    void EscapeKey();
+    void MoveFocus(WPARAM aWParam, LPARAM aLParam);
+    // Marks the push button Enter presses; aLosing: a button that is losing the focus.
+    void UpdateDefaultButton(HWND aLosing = nullptr);
+    // Disabling the control that has the focus hands the focus to the window
+    // first, so the keys keep reaching the wizard.
+    void SetEnabled(HWND aControl, bool aEnabled);
     void ShowActiveSheet();
     void ApplyButtons(const wchar_t* aNextCaption, bool aNext, bool aBack, bool aCancel);
     void EnterNewsPage();
@@ -137,6 +151,7 @@ private:
     bool fClosePending = false;
     bool fClosed = false;
     bool fStagePending = false;
+    bool fFiltering = false;  // the thread's message filter is this window's
 };
 
 // The program's wizard window, while it exists.

@@ -1,4 +1,5 @@
 // The wizard's controls and fonts, laid out at 96 DPI and scaled to the screen.
+#include "installer/AccessibleName.h"
 #include "installer/ControlIds.h"
 #include "installer/ControlText.h"
 #include "installer/MainForm.h"
@@ -62,8 +63,9 @@ void TfrmMain::CreateControls()
                     aHeight, aId, aFont);
     };
     auto checkBox = [&](HWND aSheet, const wchar_t* aText, int aX, int aY, int aId) {
-        return make(aSheet, L"BUTTON", aText, WS_VISIBLE | WS_TABSTOP | BS_AUTOCHECKBOX, 0, aX, aY, ContentWidth - 10,
-                    20, aId, fFont.Get());
+        // Each check box a group of its own: the arrow keys never wander from it to a label.
+        return make(aSheet, L"BUTTON", aText, WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0, aX, aY,
+                    ContentWidth - 10, 20, aId, fFont.Get());
     };
     const HFONT font = fFont.Get();
     const HFONT header = fHeaderFont.Get();
@@ -90,12 +92,15 @@ void TfrmMain::CreateControls()
     fControls.lbl11 = label(ts1, L"", BodyTop + 20, 18, 0, fEmphasisFont.Get());
     fControls.lbl12 = label(ts1, L"", BodyTop + 42, 34, 0, font);
     label(ts1, WizardTexts::InstallPathLabel, 224, 16, 0, font);
-    // The Tab key skips the folder field and its button, as it always has.
-    fControls.Diredt1 = make(ts1, L"EDIT", L"", WS_VISIBLE | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, ContentLeft, 242,
-                             ContentWidth - 32, 22, idDiredt1, font);
+    fControls.Diredt1 = make(ts1, L"EDIT", L"", WS_VISIBLE | WS_TABSTOP | WS_GROUP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE,
+                             ContentLeft, 242, ContentWidth - 32, 22, idDiredt1, font);
     SendMessageW(fControls.Diredt1, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(fScale(2), fScale(2)));
-    fControls.Diredt1Browse = make(ts1, L"BUTTON", L"...", WS_VISIBLE | BS_PUSHBUTTON, 0,
-                                   ContentLeft + ContentWidth - 28, 242, 28, 22, idDiredt1Browse, font);
+    // The field's own text is the folder; a screen reader names it by its label.
+    SetAccessibleName(fControls.Diredt1, [] { return std::wstring(WizardTexts::InstallPathLabel); });
+    fControls.Diredt1Browse =
+        make(ts1, L"BUTTON", L"...", WS_VISIBLE | WS_TABSTOP | WS_GROUP | BS_PUSHBUTTON | BS_NOTIFY, 0,
+             ContentLeft + ContentWidth - 28, 242, 28, 22, idDiredt1Browse, font);
+    SetAccessibleName(fControls.Diredt1Browse, [] { return std::wstring(WizardTexts::ChooseFolderName); });
 
     // Components page; all three components are offered checked.
     label(ts3, WizardTexts::ComponentsHeader, HeaderTop, 22, 0, header);
@@ -107,9 +112,11 @@ void TfrmMain::CreateControls()
 
     // What's-new page.
     label(ts2, WizardTexts::NewsLabel, HeaderTop, 22, 0, header);
-    fControls.mmo_news = make(ts2, L"EDIT", L"",
-                              WS_VISIBLE | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL,
-                              WS_EX_CLIENTEDGE, ContentLeft, 44, ContentWidth, 232, idMmoNews, font);
+    const DWORD memoStyle =
+        WS_VISIBLE | WS_TABSTOP | WS_GROUP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+    fControls.mmo_news =
+        make(ts2, L"EDIT", L"", memoStyle, WS_EX_CLIENTEDGE, ContentLeft, 44, ContentWidth, 232, idMmoNews, font);
+    SetAccessibleName(fControls.mmo_news, [] { return std::wstring(WizardTexts::NewsLabel); });
     // A little air between the memo's border and the change log.
     SendMessageW(fControls.mmo_news, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(fScale(4), fScale(4)));
     fControls.chk_lic = checkBox(ts2, WizardTexts::LicenceAccepted, ContentLeft, 282, idChkLic);
@@ -124,18 +131,20 @@ void TfrmMain::CreateControls()
     // Finish page.
     label(ts5, WizardTexts::FinishHeader, HeaderTop, 22, 0, header);
     fControls.lbl5 = label(ts5, L"", BodyTop, 48, idLbl5, font);
-    fControls.chk1 = make(ts5, L"BUTTON", WizardTexts::StartInstalled, WS_TABSTOP | BS_AUTOCHECKBOX, 0, ContentLeft,
-                          BodyTop + 60, ContentWidth, 20, idChk1, font);
+    fControls.chk1 = make(ts5, L"BUTTON", WizardTexts::StartInstalled, WS_TABSTOP | WS_GROUP | BS_AUTOCHECKBOX, 0,
+                          ContentLeft, BodyTop + 60, ContentWidth, 20, idChk1, font);
 
-    // Buttons, left to right.
+    // Buttons, left to right, one group: the arrow keys move among them.
     const int nextLeft = ClientWidth - 12 - ButtonWidth;
     const int backLeft = nextLeft - 6 - ButtonWidth;
     const int cancelLeft = backLeft - 14 - ButtonWidth;
-    fControls.btn_Cancel = make(window, L"BUTTON", WizardTexts::Cancel, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
+    // The push buttons tell the wizard of the focus (BS_NOTIFY): the default button follows it.
+    const DWORD buttonStyle = WS_VISIBLE | WS_TABSTOP | BS_NOTIFY;
+    fControls.btn_Cancel = make(window, L"BUTTON", WizardTexts::Cancel, buttonStyle | WS_GROUP | BS_PUSHBUTTON, 0,
                                 cancelLeft, ButtonTop, ButtonWidth, ButtonHeight, idCancel, font);
-    fControls.btn_Back = make(window, L"BUTTON", WizardTexts::Back, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                              backLeft, ButtonTop, ButtonWidth, ButtonHeight, idBack, font);
-    fControls.btn_Next = make(window, L"BUTTON", WizardTexts::Next, WS_VISIBLE | WS_TABSTOP | BS_PUSHBUTTON, 0,
-                              nextLeft, ButtonTop, ButtonWidth, ButtonHeight, idNext, font);
+    fControls.btn_Back = make(window, L"BUTTON", WizardTexts::Back, buttonStyle | BS_PUSHBUTTON, 0, backLeft, ButtonTop,
+                              ButtonWidth, ButtonHeight, idBack, font);
+    fControls.btn_Next = make(window, L"BUTTON", WizardTexts::Next, buttonStyle | BS_DEFPUSHBUTTON, 0, nextLeft,
+                              ButtonTop, ButtonWidth, ButtonHeight, idNext, font);
     ShowActiveSheet();
 }

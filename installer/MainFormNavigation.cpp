@@ -31,9 +31,9 @@ void TfrmMain::ShowActiveSheet()
 void TfrmMain::ApplyButtons(const wchar_t* aNextCaption, bool aNext, bool aBack, bool aCancel)
 {
     if (aNextCaption != nullptr) SetWindowTextTo(fControls.btn_Next, aNextCaption);
-    EnableWindow(fControls.btn_Next, aNext);
-    EnableWindow(fControls.btn_Back, aBack);
-    EnableWindow(fControls.btn_Cancel, aCancel);
+    SetEnabled(fControls.btn_Next, aNext);
+    SetEnabled(fControls.btn_Back, aBack);
+    SetEnabled(fControls.btn_Cancel, aCancel);
 }
 
 void TfrmMain::lbl_image_Set()
@@ -50,20 +50,24 @@ void TfrmMain::lbl_image_Set()
     case pgWelcome:
         ApplyButtons(WizardTexts::Next, true, false, true);
         if (WindowText(fControls.Diredt1).empty()) Setup_Initialization();
+        FocusPageStart();
         break;
     case pgComponents:
         ApplyButtons(WizardTexts::Next, true, true, true);
+        FocusPageStart();
         break;
     case pgNews:
         EnterNewsPage();
+        FocusPageStart();
         break;
     case pgProgress:
         ApplyButtons(nullptr, false, false, false);
+        FocusPageStart();
         fEngine.RunInstallation(*this);
         break;
     case pgFinish:
         ApplyButtons(WizardTexts::Close, true, false, false);
-        SetFocus(fControls.btn_Next);
+        FocusPageStart();
         break;
     default:
         break;
@@ -88,7 +92,7 @@ void TfrmMain::chk_licClick()
 {
     // While a staging waits for its trial extraction (the user went Back and
     // Next meanwhile), "Установить" stays disabled: only one extraction may be pending.
-    EnableWindow(fControls.btn_Next, IsChecked(fControls.chk_lic) && !fStagePending);
+    SetEnabled(fControls.btn_Next, IsChecked(fControls.chk_lic) && !fStagePending);
 }
 
 void TfrmMain::Advance()
@@ -101,7 +105,7 @@ void TfrmMain::btn_NextClick()
 {
     const std::wstring caption = WindowText(fControls.btn_Next);
     // A press of "Установить" disables the button for the long staging that follows.
-    EnableWindow(fControls.btn_Next, caption != WizardTexts::Install);
+    SetEnabled(fControls.btn_Next, caption != WizardTexts::Install);
 
     if (caption == WizardTexts::Close) {
         AbortRequested = true;
@@ -132,8 +136,8 @@ void TfrmMain::btn_NextClick()
         // while the wait lets the user go Back to it.
         TStagingScope pending(fStagePending);
         const bool fieldEnabled = IsWindowEnabled(fControls.Diredt1) != FALSE;
-        EnableWindow(fControls.Diredt1, FALSE);
-        EnableWindow(fControls.Diredt1Browse, FALSE);
+        SetEnabled(fControls.Diredt1, false);
+        SetEnabled(fControls.Diredt1Browse, false);
         staged = fEngine.StagePayload(InstallFolder());
         EnableWindow(fControls.Diredt1, fieldEnabled);
         EnableWindow(fControls.Diredt1Browse, fieldEnabled);
@@ -151,7 +155,7 @@ void TfrmMain::btn_BackClick()
 {
     if (fActivePage == pgWelcome) return;
     --fActivePage;
-    EnableWindow(fControls.btn_Back, fActivePage != pgWelcome);
+    SetEnabled(fControls.btn_Back, fActivePage != pgWelcome);
     SetWindowTextTo(fControls.btn_Next, WizardTexts::Next);
     lbl_image_Set();
 }

@@ -39,8 +39,8 @@ void TfrmMain::Setup_Initialization()
         EnableWindow(fControls.Diredt1Browse, TRUE);
     } else {
         SetWindowTextTo(fControls.Diredt1, installed);
-        EnableWindow(fControls.Diredt1, FALSE);
-        EnableWindow(fControls.Diredt1Browse, FALSE);
+        SetEnabled(fControls.Diredt1, false);
+        SetEnabled(fControls.Diredt1Browse, false);
         // The companions are already there from the first installation; the user may choose them again.
         SetChecked(fControls.chkEImzo, false);
         SetChecked(fControls.chkAA, false);

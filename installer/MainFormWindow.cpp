@@ -7,6 +7,7 @@
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
+#include "platform/MessagePump.h"
 #include "platform/TextConv.h"
 
 #include <exception>
@@ -24,6 +25,7 @@ TfrmMain::TfrmMain(TInstallEngine& aEngine, TDialogs& aDialogs) : fEngine(aEngin
 
 TfrmMain::~TfrmMain()
 {
+    if (fFiltering) SetMessageFilter(nullptr);
     if (fWindow) {
         // The window may outlive a test's interest in it: detach before it goes,
         // so its last messages do not reach a half-destroyed object.
@@ -69,7 +71,13 @@ bool TfrmMain::FormCreate(const std::wstring& aInstanceName, bool aQuitOnClose)
 void TfrmMain::Show()
 {
     RunHandler([this] { FormShow(); });
+    // The thread's message loops hand the wizard its keys.
+    SetMessageFilter([this](MSG& aMessage) { return PreTranslateMessage(aMessage); });
+    fFiltering = true;
     ShowWindow(fWindow.Get(), SW_SHOW);
+    // The focus is shown from the start, not only once a key has been pressed.
+    SendMessageW(fWindow.Get(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
+    FocusPageStart();
     UpdateWindow(fWindow.Get());
 }
 
@@ -108,6 +116,9 @@ LRESULT TfrmMain::HandleMessage(UINT aMessage, WPARAM aWParam, LPARAM aLParam)
     case WM_COMMAND:
         HandleCommand(LOWORD(aWParam), HIWORD(aWParam));
         return 0;
+    case WM_NEXTDLGCTL:
+        MoveFocus(aWParam, aLParam);
+        return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
         // Labels and check boxes sit on the white pages.
@@ -138,6 +149,16 @@ LRESULT TfrmMain::HandleMessage(UINT aMessage, WPARAM aWParam, LPARAM aLParam)
 
 void TfrmMain::HandleCommand(int aId, int aNotification)
 {
+    // The push buttons tell of the focus (BS_NOTIFY), for the default button.
+    if (aNotification == BN_SETFOCUS || aNotification == BN_KILLFOCUS) {
+        const HWND button = aId == idNext ? fControls.btn_Next
+                            : aId == idBack ? fControls.btn_Back
+                            : aId == idCancel ? fControls.btn_Cancel
+                            : aId == idDiredt1Browse ? fControls.Diredt1Browse
+                                                     : nullptr;
+        if (button != nullptr) UpdateDefaultButton(aNotification == BN_KILLFOCUS ? button : nullptr);
+        return;
+    }
     switch (aId) {
     case idNext:
         if (aNotification == BN_CLICKED) RunHandler([this] { btn_NextClick(); });

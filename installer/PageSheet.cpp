@@ -13,6 +13,9 @@ LRESULT CALLBACK SheetProc(HWND aWindow, UINT aMessage, WPARAM aWParam, LPARAM a
     case WM_CTLCOLOREDIT:
     case WM_CTLCOLORBTN:
         return SendMessageW(GetParent(aWindow), aMessage, aWParam, aLParam);
+    case WM_CLOSE:
+        // A page never closes by itself (a multi-line field posts this for Escape).
+        return 0;
     default:
         return DefWindowProcW(aWindow, aMessage, aWParam, aLParam);
     }
@@ -33,7 +36,8 @@ HWND CreatePageSheet(HWND aWizard, const RECT& aBounds)
         return RegisterClassExW(&windowClass) != 0;
     }();
     (void)registered;
-    HWND sheet = CreateWindowExW(WS_EX_CONTROLPARENT, SheetClass, L"", WS_CHILD | WS_CLIPSIBLINGS, aBounds.left,
+    // Each page starts a group, so the arrow keys on its controls stay on the page.
+    HWND sheet = CreateWindowExW(WS_EX_CONTROLPARENT, SheetClass, L"", WS_CHILD | WS_CLIPSIBLINGS | WS_GROUP, aBounds.left,
                                  aBounds.top, aBounds.right - aBounds.left, aBounds.bottom - aBounds.top, aWizard,
                                  nullptr, GetModuleHandleW(nullptr), nullptr);
     return sheet;

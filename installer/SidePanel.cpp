@@ -1,5 +1,6 @@
 #include "installer/SidePanel.h"
 
+#include "installer/AccessibleName.h"
 #include "installer/StepIcons.h"
 #include "installer/WindowClass.h"
 #include "installer/WizardTexts.h"
@@ -35,10 +36,13 @@ void TSidePanel::Create(HWND aParent, const RECT& aBounds, const TDpiScale& aSca
     fNameFont = aNameFont;
     fBackground.Reset(CreateSolidBrush(PanelColor));
     fIcons = CreateStepImages(fScale(IconSize));
-    fWindow = CreateWindowExW(0, PanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, aBounds.left,
+    // A group of its own, so the arrow keys on the buttons end at it.
+    fWindow = CreateWindowExW(0, PanelClass, L"", WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN | WS_GROUP, aBounds.left,
                               aBounds.top, aBounds.right - aBounds.left, aBounds.bottom - aBounds.top, aParent,
                               nullptr, GetModuleHandleW(nullptr), nullptr);
     SetWindowLongPtrW(fWindow, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    // The icons that mark the steps are painted; a screen reader hears the current step instead.
+    SetAccessibleName(fWindow, [this] { return CurrentStepName(); });
     const int width = aBounds.right - aBounds.left;
     for (int step = 0; step < StepCount; ++step) {
         fLabels[step] = CreateWindowExW(0, L"STATIC", StepCaptions[step], WS_CHILD | WS_VISIBLE | SS_LEFT | SS_CENTERIMAGE,
@@ -56,6 +60,15 @@ void TSidePanel::SetIconIndex(int aStep, int aIndex)
     const RECT icon = IconRect(aStep);
     InvalidateRect(fWindow, &icon, TRUE);
     InvalidateRect(fLabels[aStep], nullptr, TRUE);
+}
+
+std::wstring TSidePanel::CurrentStepName() const
+{
+    int current = 0;
+    for (int step = 0; step < StepCount; ++step)
+        if (fIconIndex[step] == StepReached) current = step;
+    return WizardTexts::StepOf + std::to_wstring(current + 1) + WizardTexts::StepOfTotal + std::to_wstring(StepCount) +
+           L": " + StepCaptions[current];
 }
 
 RECT TSidePanel::IconRect(int aStep) const

@@ -3,6 +3,7 @@
 #include "installer/Win32Handles.h"
 
 #include <array>
+#include <string>
 
 // The left panel of the wizard: the five step labels, each with its two-state
 // icon, above the maker's logo and name.
@@ -17,6 +18,8 @@ public:
     HWND StepLabel(int aStep) const { return fLabels[aStep]; }
     int IconIndex(int aStep) const { return fIconIndex[aStep]; }
     void SetIconIndex(int aStep, int aIndex);
+    // "Шаг 2 из 5: Выбор компонентов": the last step reached.
+    std::wstring CurrentStepName() const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND aWindow, UINT aMessage, WPARAM aWParam, LPARAM aLParam);

@@ -21,10 +21,15 @@ inline constexpr const wchar_t* StepComponents = L"Выбор компонент
 inline constexpr const wchar_t* StepNews = L"Что нового ...";
 inline constexpr const wchar_t* StepProgress = L"Процесс установки";
 inline constexpr const wchar_t* StepFinish = L"Завершение";
+// What a screen reader says for the step list: "Шаг 2 из 5: Выбор компонентов".
+inline constexpr const wchar_t* StepOf = L"Шаг ";
+inline constexpr const wchar_t* StepOfTotal = L" из ";
 
 // Page contents.
 inline constexpr const wchar_t* WelcomeHeader = L"Вас приветстует мастер установки.";
 inline constexpr const wchar_t* InstallPathLabel = L"Путь установки:";
+// What a screen reader says for the "..." button beside the folder field.
+inline constexpr const wchar_t* ChooseFolderName = L"Выбрать папку установки";
 inline constexpr const wchar_t* ComponentsHeader = L"Выбор компонентов";
 inline constexpr const wchar_t* ComponentsText = L"Выберите компоненты для установки.";
 inline constexpr const wchar_t* EImzo = L"E-Imzo";

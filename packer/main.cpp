@@ -1,7 +1,10 @@
 // pack-installer <stub.exe> <payload folder> <output.exe>
+// pack-installer --check <payload folder>
 // Makes the installer: the stub (Install.exe built without payload) with every
-// payload file of the folder added as a raw-data resource. The output appears
-// only when complete; on any error nothing is written and the reason is printed.
+// payload file of the folder added as a raw-data resource. The payload is
+// checked first; the output appears only when complete; on any error nothing is
+// written and the reason is printed.
+#include "PayloadCheck.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
 
@@ -17,8 +20,32 @@
 
 namespace {
 
+// Prints the findings; false when one of them is an error.
+bool CheckPayload(const std::filesystem::path& aPayload, TPayloadCheck& aCheck)
+{
+    ReadPayloadFolder(aPayload);  // names a missing payload file first
+    aCheck = CheckPayloadFolder(aPayload);
+    std::cerr << FormatFindings(aCheck);
+    if (!aCheck.HasErrors()) return true;
+    std::cerr << "pack-installer: the payload folder " << Utf8Path(aPayload) << " has errors; nothing was written\n";
+    return false;
+}
+
+void PrintSummary(const TPayloadCheck& aCheck, const std::filesystem::path& aOutput)
+{
+    std::cout << "offered version: " << aCheck.OfferedVersion << "\n";
+    for (const TPayloadFileSummary& file : aCheck.Files) {
+        std::cout << "  " << file.File << ": " << file.Size << " bytes";
+        if (file.ArchiveFiles) std::cout << ", " << *file.ArchiveFiles << " files";
+        std::cout << "\n";
+    }
+    std::cout << "installer: " << Utf8Path(aOutput) << ", " << std::filesystem::file_size(aOutput) << " bytes\n";
+}
+
 int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPayload, const std::filesystem::path& aOutput)
 {
+    TPayloadCheck check;
+    if (!CheckPayload(aPayload, check)) return 1;
     const TPeImage stub = TPeImage::Load(aStub);
     std::vector<TResourceEntry> payload = ReadPayloadFolder(aPayload);
     std::vector<TResourceEntry> resources;
@@ -41,17 +68,24 @@ int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPaylo
         std::filesystem::remove(partial, ignored);
         throw;
     }
+    PrintSummary(check, aOutput);
     return 0;
 }
 
 int Run(int aCount, const std::filesystem::path* aArguments)
 {
-    if (aCount != 4) {
+    const bool checkOnly = aCount == 3 && aArguments[1] == "--check";
+    if (aCount != 4 && !checkOnly) {
         std::cerr << "usage: pack-installer <stub.exe> <payload folder> <output.exe>\n"
+                     "       pack-installer --check <payload folder>\n"
                      "The payload folder holds one file per resource, named <NAME>.<language>.\n";
         return 2;
     }
     try {
+        if (checkOnly) {
+            TPayloadCheck check;
+            return CheckPayload(aArguments[2], check) ? 0 : 1;
+        }
         return Pack(aArguments[1], aArguments[2], aArguments[3]);
     } catch (const std::exception& error) {
         std::cerr << "pack-installer: " << error.what() << "\n";

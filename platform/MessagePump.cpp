@@ -1,5 +1,27 @@
 #include "platform/MessagePump.h"
 
+#include <utility>
+
+namespace {
+
+thread_local TMessageFilter ThreadFilter;
+
+}  // namespace
+
+void SetMessageFilter(TMessageFilter aFilter)
+{
+    ThreadFilter = std::move(aFilter);
+}
+
+void DispatchThreadMessage(MSG& aMessage)
+{
+    // A copy, so a filter that ends its window (and removes itself) runs to its end.
+    const TMessageFilter filter = ThreadFilter;
+    if (filter && filter(aMessage)) return;
+    TranslateMessage(&aMessage);
+    DispatchMessageW(&aMessage);
+}
+
 void PumpPendingMessages()
 {
     MSG message;
@@ -8,8 +30,7 @@ void PumpPendingMessages()
             PostQuitMessage(static_cast<int>(message.wParam));
             return;
         }
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        DispatchThreadMessage(message);
     }
 }
 

@@ -1,6 +1,18 @@
 #pragma once
 #include <windows.h>
 
+#include <functional>
+
+// A window that takes some of its thread's messages before they are translated
+// and dispatched (dialog navigation, Enter and Escape): every message loop of
+// the thread, the long waits' included, offers each message to it first.
+// True from the filter: the message was handled. An empty filter removes it.
+using TMessageFilter = std::function<bool(MSG&)>;
+void SetMessageFilter(TMessageFilter aFilter);
+
+// Offers aMessage to the thread's filter, then translates and dispatches it.
+void DispatchThreadMessage(MSG& aMessage);
+
 // Runs the window messages already queued for this thread, so the window
 // repaints and Cancel or the close box can act during a long wait. A quit
 // request met here is put back for the main message loop.

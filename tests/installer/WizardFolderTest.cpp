@@ -65,6 +65,8 @@ TEST_F(WizardFolderTest, RefusedFolderKeepsNextFromGoingOn)
 TEST_F(WizardFolderTest, TheFolderIsCheckedOnlyWhenTheFieldIsLeft)
 {
     OpenWizard();
+    // The page starts in the field; the user leaves it before the text changes.
+    SetFocus(Controls().btn_Cancel);
     SetWindowTextW(Controls().Diredt1, L"C:\\Elsewhere");
     Press(Controls().btn_Next);
     EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgComponents);

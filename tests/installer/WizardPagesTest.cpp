@@ -144,6 +144,8 @@ TEST_F(WizardPagesTest, EmptyFolderStopsNextWithItsMessage)
         fDialogs.Messages.clear();
         OpenWizard();
         GoToPage(page);
+        // Out of the field first (the Welcome page starts in it): its own check is not what is tested here.
+        SetFocus(Controls().btn_Cancel);
         SetWindowTextW(Controls().Diredt1, L"");
         Press(Controls().btn_Next);
         EXPECT_EQ(Wizard().ActivePage(), page);

@@ -3,9 +3,9 @@
 # (wrestool): names, languages and sizes of the payload, the stub's own
 # resources kept, the bytes unchanged; a missing payload file is named and no
 # output is left.
-#   packer-test.sh <wine-run> <pack-installer.exe> <Install.exe>
+#   packer-test.sh <wine-run> <pack-installer.exe> <Install.exe> <demonstration payload folder>
 set -euo pipefail
-wine_run=$1 packer=$2 stub=$3
+wine_run=$1 packer=$2 stub=$3 demo=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -13,13 +13,15 @@ winpath() { echo "Z:${1//\//\\}"; }
 
 names=(HARVEX.1049 EIMZO.1049 AA.2115 UNRAR.1049 UNRAR.2115 RAR.1049 RAR.2115 VERINFO.1049 VERINFO.2115
        RESINFO.1049 RESINFO.2115 CHANGE.1049 7ZEXE.1049 7ZEXE.2115 7ZDLL.1049 7ZDLL.2115)
-mkdir "$work/payload"
+# The files the packer checks come from the demonstration payload; the others
+# are random bytes of sizes of their own.
+cp -r "$demo" "$work/payload"
 size=100
-for name in "${names[@]}"; do
+for name in VERINFO.2115 RESINFO.2115 7ZEXE.1049 7ZEXE.2115 7ZDLL.2115; do
   head -c $size /dev/urandom >"$work/payload/$name"
   size=$((size + 37))
 done
-head -c 3000000 /dev/urandom >"$work/payload/HARVEX.1049"   # spans many buffers of the packer
+head -c 3000000 /dev/urandom >"$work/payload/7ZDLL.1049"   # spans many buffers of the packer
 
 # A complete payload folder.
 "$wine_run" "$packer" "$(winpath "$stub")" "$(winpath "$work/payload")" "$(winpath "$work/out.exe")" \
@@ -36,6 +38,8 @@ done
 [ "$(grep -c 'type=rcdata' "$work/list.txt")" = "${#names[@]}" ] || fail "other data resources than the payload"
 grep -q 'type=group_icon' "$work/list.txt" || fail "the stub's icon is gone"
 grep -q -- '--type=24 ' "$work/list.txt" || fail "the stub's manifest is gone"
+wrestool -x --raw --type=10 --name=7ZDLL --language=1049 "$work/out.exe" >"$work/7zdll.out"
+cmp -s "$work/7zdll.out" "$work/payload/7ZDLL.1049" || fail "7ZDLL comes back with other bytes"
 wrestool -x --raw --type=10 --name=HARVEX --language=1049 "$work/out.exe" >"$work/harvex.out"
 cmp -s "$work/harvex.out" "$work/payload/HARVEX.1049" || fail "HARVEX comes back with other bytes"
 

@@ -190,6 +190,62 @@ void TInstallerRun::CloseWindow() const
     PostMessageW(fWizard, WM_SYSCOMMAND, SC_CLOSE, 0);
 }
 
+void TInstallerRun::BringToFront() const
+{
+    SetForegroundWindow(fWizard);
+    for (int i = 0; i < 50 && GetForegroundWindow() != fWizard; ++i) std::this_thread::sleep_for(kPoll);
+}
+
+namespace {
+
+void SendKeyInputs(std::vector<INPUT> aInputs)
+{
+    SendInput(static_cast<UINT>(aInputs.size()), aInputs.data(), sizeof(INPUT));
+    // A moment for the installer to take them, as between a person's presses.
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+}
+
+INPUT KeyInput(WORD aKey, WORD aScan, DWORD aFlags)
+{
+    INPUT input{};
+    input.type = INPUT_KEYBOARD;
+    input.ki.wVk = aKey;
+    input.ki.wScan = aScan;
+    input.ki.dwFlags = aFlags;
+    return input;
+}
+
+}  // namespace
+
+void TInstallerRun::PressKey(WORD aKey, bool aShift) const
+{
+    std::vector<INPUT> inputs;
+    const auto scan = [](WORD aVirtual) { return static_cast<WORD>(MapVirtualKeyW(aVirtual, MAPVK_VK_TO_VSC)); };
+    if (aShift) inputs.push_back(KeyInput(VK_SHIFT, scan(VK_SHIFT), 0));
+    inputs.push_back(KeyInput(aKey, scan(aKey), 0));
+    inputs.push_back(KeyInput(aKey, scan(aKey), KEYEVENTF_KEYUP));
+    if (aShift) inputs.push_back(KeyInput(VK_SHIFT, scan(VK_SHIFT), KEYEVENTF_KEYUP));
+    SendKeyInputs(inputs);
+}
+
+void TInstallerRun::TypeText(const std::wstring& aText) const
+{
+    std::vector<INPUT> inputs;
+    for (wchar_t c : aText) {
+        inputs.push_back(KeyInput(0, c, KEYEVENTF_UNICODE));
+        inputs.push_back(KeyInput(0, c, KEYEVENTF_UNICODE | KEYEVENTF_KEYUP));
+    }
+    SendKeyInputs(inputs);
+}
+
+HWND TInstallerRun::FocusedControl() const
+{
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    if (fWizard == nullptr || !GetGUIThreadInfo(GetWindowThreadProcessId(fWizard, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
+
 bool TInstallerRun::AnswerPendingBox(int aAnswer)
 {
     HWND box = TopLevel(fProcess.dwProcessId, L"#32770", L"");

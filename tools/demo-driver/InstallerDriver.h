@@ -49,6 +49,16 @@ public:
     // Asks the wizard window to close, as its close box does.
     void CloseWindow() const;
 
+    // The keyboard, as a user types: real key presses into the foreground window.
+    // Makes the wizard the foreground window, as a click on its title does.
+    void BringToFront() const;
+    // Presses and releases aKey (a virtual key), with Shift held when asked.
+    void PressKey(WORD aKey, bool aShift = false) const;
+    // Types aText character by character.
+    void TypeText(const std::wstring& aText) const;
+    // The control of the installer that has the keyboard focus, or null.
+    HWND FocusedControl() const;
+
     // Waits until aPage is shown. Message boxes met meanwhile are answered with
     // aAnswer (IDOK, IDYES, ...) and collected. False on time-out or when the
     // installer ended.

@@ -4,6 +4,7 @@
 #include "installer/ControlText.h"
 #include "installer/Dialogs.h"
 #include "installer/MainForm.h"
+#include "platform/MessagePump.h"
 #include "tools/preview/PreviewEngine.h"
 
 #include <commctrl.h>
@@ -30,9 +31,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR aCommandLine, int)
 
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        if (IsDialogMessageW(wizard.Handle(), &message)) continue;
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
+        DispatchThreadMessage(message);
     }
     CoUninitialize();
     return 0;
