@@ -15,7 +15,9 @@
 #include "platform/TextConv.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -61,9 +63,10 @@ bool IsStaging(const std::filesystem::path& aRelative)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        Print(L"usage: bench-sequence <installer.exe> <install folder>");
+        Print(L"usage: bench-sequence <installer.exe> <install folder> [<picture.bmp taken mid-extraction>]");
         return 2;
     }
+    const std::wstring extractionPicture = argc > 3 ? argv[3] : L"";
     const std::wstring installFolder = argv[2];
     constexpr auto kLook = 100ms, kQuietLook = 1000ms;
     TInstallerRun run(argv[1]);
@@ -92,7 +95,23 @@ int wmain(int argc, wchar_t** argv)
     run.Press(idNext);  // "Установить"
     // Poll closely: the wall time is read from these looks.
     Clock::time_point setupShown{}, waitStart{}, setupGone{};
+    bool pictured = extractionPicture.empty();
+    double slowestAnswer = 0;  // the window's answer to a sent message, the longest
     while (run.ActivePage() != TPage::Finish) {
+        const auto asked = Clock::now();
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(run.Wizard(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        slowestAnswer = std::max(slowestAnswer, Seconds(Clock::now() - asked));
+        // The gauge part-way while the product is unpacked (its scale is then 1000 steps).
+        const HWND gauge = run.Control(idG1);
+        if (!pictured && IsWindowVisible(gauge) && SendMessageW(gauge, PBM_GETRANGE, FALSE, 0) == 1000) {
+            const int position = static_cast<int>(SendMessageW(gauge, PBM_GETPOS, 0, 0));
+            if (position > 0 && position < 1000 && run.SaveScreenshot(extractionPicture)) {
+                pictured = true;
+                Print(L"gauge during the extraction: " + std::to_wstring(position) + L" of 1000, picture " +
+                      extractionPicture);
+            }
+        }
         if (WaitForSingleObject(run.ProcessHandle(), 0) == WAIT_OBJECT_0 || Seconds(Clock::now() - start) > 3600) {
             Print(L"the installation did not reach the Finish page");
             for (const auto& box : run.MessageBoxes()) Print(L"message: " + box.Text);
@@ -146,5 +165,7 @@ int wmain(int argc, wchar_t** argv)
           L" s; the sequence without it and without the two 3-s wait windows: " +
           Fixed(sequence - setupTime - 6, 2) + L" s");
     Print(L"copying the installed tree once: " + Fixed(copy, 2) + L" s");
+    Print(L"longest answer of the window to a sent message during the installation: " +
+          Fixed(slowestAnswer * 1000, 0) + L" ms");
     return 0;
 }
