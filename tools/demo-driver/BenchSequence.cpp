@@ -96,17 +96,22 @@ int wmain(int argc, wchar_t** argv)
     // Poll closely: the wall time is read from these looks.
     Clock::time_point setupShown{}, waitStart{}, setupGone{};
     bool pictured = extractionPicture.empty();
-    double slowestAnswer = 0;  // the window's answer to a sent message, the longest
+    // The window's longest answer to a sent message, overall and while an archive is
+    // unpacked (the gauge then counts 1000 steps).
+    double slowestAnswer = 0, slowestExtracting = 0;
     while (run.ActivePage() != TPage::Finish) {
+        const HWND gauge = run.Control(idG1);
+        const bool extracting = IsWindowVisible(gauge) && SendMessageW(gauge, PBM_GETRANGE, FALSE, 0) == 1000;
         const auto asked = Clock::now();
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(run.Wizard(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
-        slowestAnswer = std::max(slowestAnswer, Seconds(Clock::now() - asked));
-        // The gauge part-way while the product is unpacked (its scale is then 1000 steps).
-        const HWND gauge = run.Control(idG1);
-        if (!pictured && IsWindowVisible(gauge) && SendMessageW(gauge, PBM_GETRANGE, FALSE, 0) == 1000) {
+        const double answer = Seconds(Clock::now() - asked);
+        slowestAnswer = std::max(slowestAnswer, answer);
+        if (extracting) slowestExtracting = std::max(slowestExtracting, answer);
+        // A picture of the gauge part-way while the product is unpacked.
+        if (!pictured && extracting) {
             const int position = static_cast<int>(SendMessageW(gauge, PBM_GETPOS, 0, 0));
-            if (position > 0 && position < 1000 && run.SaveScreenshot(extractionPicture)) {
+            if (position >= 150 && position <= 850 && run.SaveScreenshot(extractionPicture)) {
                 pictured = true;
                 Print(L"gauge during the extraction: " + std::to_wstring(position) + L" of 1000, picture " +
                       extractionPicture);
@@ -165,7 +170,7 @@ int wmain(int argc, wchar_t** argv)
           L" s; the sequence without it and without the two 3-s wait windows: " +
           Fixed(sequence - setupTime - 6, 2) + L" s");
     Print(L"copying the installed tree once: " + Fixed(copy, 2) + L" s");
-    Print(L"longest answer of the window to a sent message during the installation: " +
-          Fixed(slowestAnswer * 1000, 0) + L" ms");
+    Print(L"longest answer of the window to a sent message: " + Fixed(slowestExtracting * 1000, 0) +
+          L" ms while an archive was unpacked, " + Fixed(slowestAnswer * 1000, 0) + L" ms in the whole installation");
     return 0;
 }
