@@ -40,7 +40,7 @@ public:
     void extract(const ArchiveEntry& entry, DataSink& sink);
 
     // The largest piece of an entry handed to a sink at once: memory stays bounded.
-    static constexpr std::size_t kChunkSize = WriteBehind::kBufferSize;
+    static constexpr std::size_t kChunkSize = WriteBehind::kSliceSize;
 
 private:
     struct Block {

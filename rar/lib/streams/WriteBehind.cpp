@@ -119,7 +119,8 @@ void WriteBehind::run() {
             lock.unlock();
             std::exception_ptr failed;
             try {
-                target->write(buffers_[next.buffer].get(), next.size);
+                for (std::size_t at = 0; at < next.size; at += kSliceSize)
+                    target->write(buffers_[next.buffer].get() + at, std::min(kSliceSize, next.size - at));
             } catch (...) {
                 failed = std::current_exception();
             }

@@ -20,7 +20,10 @@ namespace rar {
 // filled, without a copy. One entry at a time: begin(), writes, finish().
 class WriteBehind : public DataSink {
 public:
-    static constexpr std::size_t kBufferSize = std::size_t(1) << 20;  // a write size Wine handles fast
+    // Buffers change hands a megabyte at a time; the target gets them in slices that
+    // stay in the processor's cache between the checksum and the write's copy.
+    static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
+    static constexpr std::size_t kSliceSize = std::size_t(64) << 10;
     static constexpr std::size_t kBufferCount = 4;
 
     WriteBehind();
