@@ -1,6 +1,7 @@
 #include "engine/Companions.h"
 
 #include "engine/Extraction.h"
+#include "engine/ExtractionProgress.h"
 #include "engine/Folders.h"
 #include "engine/InstallEngine.h"
 #include "engine/PayloadStore.h"
@@ -24,7 +25,14 @@ std::vector<std::wstring> InstallEImzo(TWizardForEngine& aWizard, const TPayload
     const std::wstring archive = StagingFolder + Product::EImzoArchiveFile;
     const std::wstring folder = StagingFolder + kEImzoFolder;
     aStore.ExtractResourceToFile(Product::PayloadEImzo, archive);
-    ExtractArchive(archive, L"*.*", folder);
+    {
+        // The archive holds the setup stored: its size is near the bytes it yields.
+        const std::vector<TFolderEntry> written = ListFolderEntries(archive);
+        TExtractionGauge gauge(aWizard, folder, written.empty() ? 0 : written.front().Size);
+        ExtractArchive(archive, L"*.*", folder, [&gauge] { gauge.Update(); });
+    }
+    aWizard.ShowGauge(false);
+    aWizard.SetGaugePosition(0);
 
     const std::wstring setup = folder + Product::EImzoSetupExe;
     if (!FileExists(setup))

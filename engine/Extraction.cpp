@@ -27,8 +27,13 @@ void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParamete
     aStarted = RunProcessAndWait(aProgram, aParameters, SW_HIDE);
 }
 
+namespace {
+// How often a watched extraction reports its progress.
+constexpr DWORD kProgressTickMs = 250;
+}  // namespace
+
 TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& aMask,
-                              const std::wstring& aDestination)
+                              const std::wstring& aDestination, const std::function<void()>& aProgress)
 {
     if (!SetCurrentFolder(FolderOf(aArchive))) return TExtractionEnd::eeNotStarted;
     PrepareFolder(aDestination);
@@ -43,7 +48,7 @@ TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& 
         ExtractorWorker(program, parameters, *started);
     });
     if (!running) return TExtractionEnd::eeNotStarted;
-    if (!WaitPumpingMessages(worker.Handle(), AbortRequested)) {
+    if (!WaitPumpingMessages(worker.Handle(), AbortRequested, kProgressTickMs, aProgress)) {
         worker.Abandon();  // the extractor runs on; the window thread does not wait for it
         return TExtractionEnd::eeAbandoned;
     }

@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 
 // How an extraction ended for the caller. Success is judged from what is on
@@ -16,8 +17,9 @@ enum class TExtractionEnd {
 // first) with the extractor StagingFolder + "unrar.exe", run hidden by a worker
 // thread. Waits for its end while window messages run; returns at once when
 // AbortRequested is or becomes set. The archive's folder becomes the current folder.
+// aProgress, when given, runs a few times a second during the wait and once at its end.
 TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& aMask,
-                              const std::wstring& aDestination);
+                              const std::wstring& aDestination, const std::function<void()>& aProgress = nullptr);
 
 // The extraction worker's procedure: RunProcessAndWait with the window
 // hidden; aStarted tells whether the extractor could be started.

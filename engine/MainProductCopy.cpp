@@ -1,6 +1,7 @@
 #include "engine/MainProductCopy.h"
 
 #include "engine/Extraction.h"
+#include "engine/ExtractionProgress.h"
 #include "engine/FileList.h"
 #include "engine/Folders.h"
 #include "engine/InstallEngine.h"
@@ -75,6 +76,25 @@ std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManif
     return std::nullopt;
 }
 
+// The bytes the extraction yields: the sizes the manifest gives for the list's
+// files, or, when it lacks one, the archive's own size.
+uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest, const std::wstring& aArchive)
+{
+    uint64_t total = 0;
+    for (size_t i = 0; i < aList.size(); ++i) {
+        bool earlier = false;  // one file, however often the list names it
+        for (size_t k = 0; k < i && !earlier; ++k) earlier = EqualIgnoringCase(aList[k], aList[i]);
+        if (earlier) continue;
+        const std::optional<uint64_t> size = aManifest.Entry(aList[i]).FSize;
+        if (!size) {
+            const std::vector<TFolderEntry> archive = ListFolderEntries(aArchive);
+            return archive.empty() ? 0 : archive.front().Size;
+        }
+        total += *size;
+    }
+    return total;
+}
+
 }  // namespace
 
 TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadStore& aStore)
@@ -94,14 +114,16 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     const TManifest manifest = TManifest::Load(StagingFolder + Product::ManifestFile);
     const std::wstring installFolder = aWizard.InstallFolder();
 
+    aWizard.SetStatusText(InstallingText);
+    const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;
+    {
+        // The extraction is the longest step: the gauge shows its bytes, then the copy's entries.
+        TExtractionGauge gauge(aWizard, unpacked, ExpectedBytes(list, manifest, archive));
+        PumpPendingMessages();
+        ExtractArchive(archive, L"*.*", unpacked, [&gauge] { gauge.Update(); });
+    }
     aWizard.SetGaugePosition(0);
     aWizard.SetGaugeMax(static_cast<int>(list.size()) - 1);
-    aWizard.ShowGauge(true);
-    aWizard.SetStatusText(InstallingText);
-    PumpPendingMessages();
-
-    const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;
-    ExtractArchive(archive, L"*.*", unpacked);
 
     for (size_t i = 0; i < list.size(); ++i) {
         const std::wstring& name = list[i];

@@ -18,5 +18,9 @@ TManifestEntry TManifest::Entry(const std::wstring& aSection) const
     entry.FName = text(L"FName", aSection);
     const auto keep = TryIniIntegerToInt(text(L"ReadOnly", L"0"));
     entry.ReadOnly = keep && *keep != 0;
+    // Decimal digits only; anything else gives no size.
+    const std::wstring size = text(L"FSize", L"");
+    if (!size.empty() && size.size() <= 19 && size.find_first_not_of(L"0123456789") == std::wstring::npos)
+        entry.FSize = std::stoull(size);
     return entry;
 }

@@ -1,6 +1,8 @@
 #pragma once
 #include "engine/IniText.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
 
 // How one archive file of the product is installed, as the version manifest
@@ -9,6 +11,7 @@ struct TManifestEntry {
     std::wstring InstallPath;  // relative to the install folder; empty: the install folder itself
     std::wstring FName;        // the name it is installed under
     bool ReadOnly = false;     // an installed copy is kept; the file is only installed when absent
+    std::optional<uint64_t> FSize;  // the file's size in bytes, when the manifest gives it
 };
 
 // The version manifest, read once. Values are read in code page 1251.

@@ -88,8 +88,9 @@ std::vector<TFolderEntry> ListFolderEntries(const std::wstring& aPattern)
     do {
         const std::wstring name = data.cFileName;
         if (name == L"." || name == L"..") continue;
-        entries.push_back(
-            TFolderEntry{name, data.dwFileAttributes, (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow});
+        entries.push_back(TFolderEntry{
+            name, data.dwFileAttributes, (static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow,
+            (static_cast<uint64_t>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime});
     } while (FindNextFileW(find.Get(), &data));
     return entries;
 }

@@ -22,6 +22,7 @@ struct TFolderEntry {
     std::wstring Name;
     uint32_t Attributes = 0;
     uint64_t Size = 0;
+    uint64_t LastWrite = 0;  // the platform's file time
 };
 // The entries that match aPattern (a folder and a mask), of every attribute,
 // "." and ".." left out, in the platform's order.

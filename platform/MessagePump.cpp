@@ -47,12 +47,28 @@ void PumpMessagesFor(DWORD aMilliseconds)
 
 bool WaitPumpingMessages(HANDLE aHandle, const std::atomic<bool>& aStop)
 {
+    return WaitPumpingMessages(aHandle, aStop, 500, nullptr);
+}
+
+bool WaitPumpingMessages(HANDLE aHandle, const std::atomic<bool>& aStop, DWORD aTickMs,
+                         const std::function<void()>& aTick)
+{
+    ULONGLONG nextTick = GetTickCount64() + aTickMs;
     for (;;) {
         PumpPendingMessages();
         if (aStop) return false;
-        // The time-out only guards against a stop set without a message.
-        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &aHandle, 500, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
-        if (woken == WAIT_OBJECT_0) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (now >= nextTick) {
+            if (aTick) aTick();
+            nextTick = now + aTickMs;
+        }
+        // Input wakes the wait at once; the time-out also guards against a stop set without a message.
+        const DWORD wait = static_cast<DWORD>(nextTick > now ? nextTick - now : 0);
+        const DWORD woken = MsgWaitForMultipleObjectsEx(1, &aHandle, wait, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+        if (woken == WAIT_OBJECT_0) {
+            if (aTick) aTick();
+            return true;
+        }
         if (woken == WAIT_FAILED) return false;
     }
 }

@@ -22,8 +22,14 @@ void PumpPendingMessages();
 void PumpMessagesFor(DWORD aMilliseconds);
 
 #include <atomic>
+#include <functional>
 
 // Waits for aHandle to be signalled while running window messages as they come,
 // so the end is seen at once and the window stays responsive. Ends early, false,
 // when aStop is set (checked before the first wait and after each message run).
 bool WaitPumpingMessages(HANDLE aHandle, const std::atomic<bool>& aStop);
+
+// The same, running aTick every aTickMs while it waits (and once more at the end),
+// so the window can show how the awaited work goes.
+bool WaitPumpingMessages(HANDLE aHandle, const std::atomic<bool>& aStop, DWORD aTickMs,
+                         const std::function<void()>& aTick);

@@ -51,3 +51,43 @@ TEST(TextCaseTest, LettersOfCodePage1251FoldToOneCase)
 }
 
 }  // namespace
+
+#include "engine/ExtractionTally.h"
+
+namespace {
+
+// What an outside extractor has written, seen only through its folder, look after look.
+TEST(ExtractionTally, CountsNewAndChangedFilesOnceAtTheirLargestSize)
+{
+    TExtractionTally tally({{L"Harvex.exe", 400, 7}, {L"Data\\kept.abs", 50, 3}});
+    struct Look {
+        std::vector<TSeenFile> files;
+        uint64_t expected;
+        const char* what;
+    } looks[] = {
+        {{{L"Harvex.exe", 400, 7}, {L"Data\\kept.abs", 50, 3}}, 0, "what was there before does not count"},
+        {{{L"Harvex.exe", 400, 7}, {L"HARVEX.EXE.rar-partial", 100, 9}, {L"Data\\kept.abs", 50, 3}}, 100,
+         "a temporary file counts for its final name"},
+        {{{L"Harvex.exe", 400, 12}, {L"Data\\kept.abs", 50, 3}, {L"Data\\new.db", 30, 12}}, 430,
+         "renamed over the old copy: its full size, once"},
+        {{{L"harvex.exe", 400, 12}, {L"Data\\kept.abs", 50, 3}, {L"Data\\new.db", 30, 12}}, 430,
+         "letter case makes no other file"},
+        {{{L"Harvex.exe", 0, 13}, {L"Data\\kept.abs", 50, 3}, {L"Data\\new.db", 30, 12}}, 430,
+         "an overwrite that starts again from empty does not take the tally back"},
+        {{{L"Harvex.exe", 400, 14}, {L"Data\\kept.abs", 0, 15}, {L"Data\\new.db", 30, 12}}, 430,
+         "an overwritten old file counts from its new size"},
+        {{{L"Harvex.exe", 400, 14}, {L"Data\\kept.abs", 80, 16}, {L"Data\\new.db", 30, 12}}, 510, "and grows"},
+    };
+    for (const Look& look : looks) EXPECT_EQ(tally.Observe(look.files), look.expected) << look.what;
+}
+
+TEST(ExtractionTally, GaugeStepsStayWithinTheScale)
+{
+    EXPECT_EQ(GaugeSteps(0, 1000, 1000), 0);
+    EXPECT_EQ(GaugeSteps(500, 1000, 1000), 500);
+    EXPECT_EQ(GaugeSteps(3000, 1000, 1000), 1000) << "more than expected: full, no further";
+    EXPECT_EQ(GaugeSteps(5, 0, 1000), 0) << "no total known";
+    EXPECT_EQ(GaugeSteps(uint64_t(6) << 40, uint64_t(8) << 40, 1000), 750) << "sizes beyond 32 bits";
+}
+
+}  // namespace

@@ -2,6 +2,7 @@
 // runs, the destination made first, the end of the wait, and a missing extractor.
 #include "EngineTestSupport.h"
 #include "engine/Extraction.h"
+#include "engine/ExtractionProgress.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
 #include "platform/TextConv.h"
@@ -85,6 +86,39 @@ TEST_F(ExtractionTest, ArchiveFolderThatCannotBeEnteredExtractsNothing)
     EXPECT_EQ(ExtractArchive(fScratch.Path() + L"no such folder\\Harvex.rar", L"*.*", StagingFolder + L"Harvex"),
               TExtractionEnd::eeNotStarted);
     EXPECT_EQ(GetFileAttributesW((StagingFolder + L"command-line.txt").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+
+namespace {
+
+// The gauge follows an extractor that writes under a temporary name and renames it,
+// over an equal file already there, as the project's extractor does.
+TEST_F(ExtractionTest, GaugeMovesWhileTheExtractorWritesAndEndsFull)
+{
+    InstallStandInExtractor();
+    const std::wstring destination = StagingFolder + L"Harvex";
+    fScratch.WriteFile(L"Harvex\\tmp\\Harvex\\slow.bin", std::string(4 * 4096, 'x'));  // the trial's copy
+    fScratch.WriteFile(L"Harvex\\tmp\\Harvex\\Sub\\other.txt", "there before, not counted");
+    TRecordingWizard wizard(fScratch.Path());
+    TExtractionGauge gauge(wizard, destination, 4 * 4096);
+    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"slow.bin", destination, [&gauge] { gauge.Update(); }),
+              TExtractionEnd::eeFinished);
+
+    EXPECT_EQ(wizard.GaugeMaxima, std::vector<int>{TExtractionGauge::Steps});
+    EXPECT_TRUE(wizard.GaugeVisible);
+    ASSERT_FALSE(wizard.GaugePositions.empty());
+    EXPECT_EQ(wizard.GaugePositions.back(), TExtractionGauge::Steps) << "the gauge ends full";
+    EXPECT_EQ(gauge.BytesSeen(), 4u * 4096u);
+    bool partWay = false;
+    for (size_t i = 0; i < wizard.GaugePositions.size(); ++i) {
+        const int position = wizard.GaugePositions[i];
+        partWay = partWay || (position > 0 && position < TExtractionGauge::Steps);
+        if (i > 0) {
+            EXPECT_GE(position, wizard.GaugePositions[i - 1]) << "the gauge went back";
+        }
+    }
+    EXPECT_TRUE(partWay) << "no position between empty and full was shown during the extraction";
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // Installing the product's files by the manifest, with the project's extractor,
 // against real files: every row of the outcome table and the failures returned.
 #include "EngineTestSupport.h"
+#include "engine/ExtractionProgress.h"
 #include "engine/MainProductCopy.h"
 #include "engine/ProcessState.h"
 #include "engine/Staging.h"
@@ -141,9 +142,10 @@ TEST_F(MainProductCopyTest, EveryEntryEndsAsTheManifestSaysAndTheFailuresNameExa
     EXPECT_TRUE(FolderExists(StagingFolder + L"Harvex"));
     EXPECT_TRUE(ListFolderEntries(StagingFolder + L"Harvex\\*").empty());
 
-    // The Progress page: the wait text, one position per entry, the gauge hidden at the end.
+    // The Progress page: the wait text, the extraction's bytes, then one position per entry, the
+    // gauge hidden at the end.
     EXPECT_EQ(wizard.StatusTexts, std::vector<std::wstring>{L"Пожалуйста подождите, идет установка \"Сорвента\""});
-    EXPECT_EQ(wizard.GaugeMaxima, std::vector<int>{12});
+    EXPECT_EQ(wizard.GaugeMaxima, (std::vector<int>{TExtractionGauge::Steps, 12}));
     EXPECT_EQ(wizard.StatusLines.front(), L"Копирую файл: " + fInstallFolder + L"Harvex\\New.txt");
     EXPECT_EQ(wizard.StatusLines.back(), L"");
     EXPECT_FALSE(wizard.GaugeVisible);
@@ -169,7 +171,7 @@ TEST_F(MainProductCopyTest, ListOfOneEntryInstallsIt)
     ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
     TRecordingWizard wizard(fInstallFolder);
     EXPECT_TRUE(InstallMainProduct(wizard, installer.Store()).Succeeded());
-    EXPECT_EQ(wizard.GaugeMaxima, std::vector<int>{0});
+    EXPECT_EQ(wizard.GaugeMaxima, (std::vector<int>{TExtractionGauge::Steps, 0}));
     EXPECT_EQ(Installed(L"Data\\WorkData510\\WorkData.abs"), "new WorkData1.abs");
 }
 

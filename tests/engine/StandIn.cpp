@@ -1,6 +1,9 @@
 // A small program the engine tests start in place of real ones:
 //   stand-in hold <file> <ready-marker>   opens <file> without sharing, then waits to be ended
 //   stand-in sleep <ready-marker>         only waits to be ended (a running "product")
+//   ... "slow.bin" "<destination>"        as the extractor with that mask: writes <destination>\slow.bin
+//                                         as "slow.bin.rar-partial" in four pieces of 4096 bytes,
+//                                         300 ms apart, then renames it into place
 //   anything else                         behaves as the extractor: writes its command line, its
 //                                         working folder and whether its last argument names an
 //                                         existing folder to "command-line.txt" beside itself
@@ -42,6 +45,20 @@ int wmain(int aCount, wchar_t** aArguments)
     if (mode == L"sleep" && aCount == 3) {
         WriteText(aArguments[2], L"ready");
         Sleep(INFINITE);
+    }
+    if (aCount >= 3 && std::wstring(aArguments[aCount - 2]) == L"slow.bin") {
+        const std::wstring target = std::wstring(aArguments[aCount - 1]) + L"\\slow.bin";
+        const std::wstring partial = target + L".rar-partial";
+        HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return 9;
+        const std::string piece(4096, 'x');
+        for (int i = 0; i < 4; ++i) {
+            Sleep(300);
+            DWORD written = 0;
+            WriteFile(file, piece.data(), static_cast<DWORD>(piece.size()), &written, nullptr);
+        }
+        CloseHandle(file);
+        return MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 9;
     }
     wchar_t folder[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, folder);

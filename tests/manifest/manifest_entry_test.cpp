@@ -15,11 +15,12 @@ const char* const kManifest =
     "[158UpdateNSI.sql]\r\nDateTime=04.03.2026 15:28:11\r\nFSize=172\r\nInstallPath=harvex\\Updates\\\r\n"
     "FName=158UpdateNSI.sql\r\nReadOnly=0\r\n"
     "[NoKeys.dat]\r\nDateTime=23.06.2014 9:28:30\r\nFSize=1\r\n"
-    "[Word.dat]\r\nReadOnly=yes\r\n"
+    "[Word.dat]\r\nReadOnly=yes\r\nFSize=12k\r\n"
     "[Two.dat]\r\nReadOnly=2\r\n"
     "[Hex.dat]\r\nReadOnly=0x1\r\n"
     "[HexZero.dat]\r\nReadOnly=0x0\r\n"
-    "[Empty.dat]\r\nInstallPath=\r\nFName=\r\nReadOnly=\r\n"
+    "[Empty.dat]\r\nInstallPath=\r\nFName=\r\nReadOnly=\r\nFSize=\r\n"
+    "[Big.db]\r\nFSize=5000000000\r\n"
     "[Cyr.chm]\r\nInstallPath=Harvex\\Help\\\r\nFName=\xD1\xEF\xF0\xE0\xE2\xEA\xE0.chm\r\n";
 
 TEST(ManifestEntry, ReadsPathNameAndKeepRuleWithDefaults)
@@ -50,5 +51,25 @@ TEST(ManifestEntry, ReadsPathNameAndKeepRuleWithDefaults)
         EXPECT_EQ(entry.FName, c.name) << testing::PrintToString(std::wstring(c.section));
         EXPECT_EQ(entry.ReadOnly, c.keep) << testing::PrintToString(std::wstring(c.section));
     }
+}
+
+// The sizes that the Progress page measures the extraction against.
+TEST(ManifestEntry, FileSizeIsReadWhenItIsADecimalNumber)
+{
+    const TManifest manifest = TManifest::Parse(kManifest);
+    const struct {
+        const wchar_t* section;
+        std::optional<uint64_t> size;
+    } cases[] = {
+        {L"GrDef.ini", 2924},
+        {L"WorkData1.abs", 3040044},
+        {L"Big.db", 5000000000ull},          // beyond 32 bits
+        {L"Word.dat", std::nullopt},         // not a number
+        {L"Empty.dat", std::nullopt},        // empty
+        {L"Hex.dat", std::nullopt},          // no row
+        {L"NotInManifest.dat", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(manifest.Entry(c.section).FSize, c.size) << testing::PrintToString(std::wstring(c.section));
 }
 }  // namespace

@@ -14,9 +14,11 @@
 #include "platform/TextConv.h"
 
 #include <windows.h>
+#include <bcrypt.h>
 #include <psapi.h>
 
 #include <cstdio>
+#include <vector>
 #include <stdexcept>
 
 namespace {
@@ -77,6 +79,57 @@ uint64_t CopyTree(const std::wstring& aFrom, const std::wstring& aTo)
     return bytes;
 }
 
+// What the platform itself costs for the archive's bytes: reading them in 1 MiB
+// calls and decrypting each with CNG's AES-128-CBC, then one WriteFile pass of as
+// many bytes. Seconds of each.
+struct TPlatformCost {
+    double Decryption = 0;
+    double Write = 0;
+};
+
+TPlatformCost MeasurePlatformCost(const std::wstring& aArchive, const std::wstring& aScratchFile)
+{
+    constexpr DWORD kCall = 1 << 20;
+    std::vector<unsigned char> buffer(kCall);
+    BCRYPT_ALG_HANDLE algorithm = nullptr;
+    BCRYPT_KEY_HANDLE key = nullptr;
+    unsigned char secret[16] = {1, 2, 3};
+    BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_AES_ALGORITHM, nullptr, 0);
+    BCryptSetProperty(algorithm, BCRYPT_CHAINING_MODE, reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_CBC)),
+                      sizeof(BCRYPT_CHAIN_MODE_CBC), 0);
+    BCryptGenerateSymmetricKey(algorithm, &key, nullptr, 0, secret, sizeof secret, 0);
+
+    TPlatformCost cost;
+    uint64_t bytes = 0;
+    HANDLE in = CreateFileW(aArchive.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (in == INVALID_HANDLE_VALUE) throw std::runtime_error("the archive cannot be read");
+    double start = Seconds();
+    for (DWORD got = 0; ReadFile(in, buffer.data(), kCall, &got, nullptr) && got > 0; bytes += got) {
+        unsigned char iv[16] = {};
+        ULONG done = 0;
+        BCryptDecrypt(key, buffer.data(), got / 16 * 16, nullptr, iv, sizeof iv, buffer.data(), got / 16 * 16, &done, 0);
+    }
+    cost.Decryption = Seconds() - start;
+    CloseHandle(in);
+    BCryptDestroyKey(key);
+    BCryptCloseAlgorithmProvider(algorithm, 0);
+
+    HANDLE out = CreateFileW(aScratchFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    if (out == INVALID_HANDLE_VALUE) throw std::runtime_error("the scratch file cannot be made");
+    start = Seconds();
+    for (uint64_t left = bytes; left > 0;) {
+        const DWORD size = static_cast<DWORD>(left < kCall ? left : kCall);
+        DWORD written = 0;
+        if (!WriteFile(out, buffer.data(), size, &written, nullptr) || written != size)
+            throw std::runtime_error("the scratch write failed");
+        left -= size;
+    }
+    CloseHandle(out);
+    cost.Write = Seconds() - start;
+    DeleteFileAt(aScratchFile);
+    return cost;
+}
+
 }  // namespace
 
 int wmain(int aCount, wchar_t** aArguments)
@@ -128,6 +181,8 @@ int wmain(int aCount, wchar_t** aArguments)
         const double phaseTried = Seconds();
         ExtractArchive(probe, L"*.*", probeFolder + L"Harvex");
         const double phaseExtracted = Seconds();
+        const TPlatformCost platform = MeasurePlatformCost(probe, probeFolder + L"platform-write.bin");
+        const double deleteStart = Seconds();
         DeleteFileAt(probe);
         const double phaseDeleted = Seconds();
 
@@ -135,7 +190,11 @@ int wmain(int aCount, wchar_t** aArguments)
         std::printf("phases alone: archive written %.2f s, found unchanged %.2f s, trial extraction %.2f s,\n"
                     "              unpacked in full %.2f s, deleted %.2f s\n",
                     phaseWritten - phasesStart, phaseChecked - phaseWritten, phaseTried - phaseChecked,
-                    phaseExtracted - phaseTried, phaseDeleted - phaseExtracted);
+                    phaseExtracted - phaseTried, phaseDeleted - deleteStart);
+        std::printf("platform alone: CNG decryption of the archive in 1 MiB calls %.2f s, one WriteFile pass %.2f s;\n"
+                    "              full extraction / (decryption + write) = %.2f\n",
+                    platform.Decryption, platform.Write,
+                    (phaseExtracted - phaseTried) / (platform.Decryption + platform.Write));
         std::printf("StagePayload:            %7.2f s\n", staged - start);
         std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
         std::printf("both:                    %7.2f s\n", installed - start);

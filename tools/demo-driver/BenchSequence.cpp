@@ -15,7 +15,9 @@
 #include "platform/TextConv.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -61,9 +63,10 @@ bool IsStaging(const std::filesystem::path& aRelative)
 int wmain(int argc, wchar_t** argv)
 {
     if (argc < 3) {
-        Print(L"usage: bench-sequence <installer.exe> <install folder>");
+        Print(L"usage: bench-sequence <installer.exe> <install folder> [<picture.bmp taken mid-extraction>]");
         return 2;
     }
+    const std::wstring extractionPicture = argc > 3 ? argv[3] : L"";
     const std::wstring installFolder = argv[2];
     constexpr auto kLook = 100ms, kQuietLook = 1000ms;
     TInstallerRun run(argv[1]);
@@ -92,7 +95,28 @@ int wmain(int argc, wchar_t** argv)
     run.Press(idNext);  // "Установить"
     // Poll closely: the wall time is read from these looks.
     Clock::time_point setupShown{}, waitStart{}, setupGone{};
+    bool pictured = extractionPicture.empty();
+    // The window's longest answer to a sent message, overall and while an archive is
+    // unpacked (the gauge then counts 1000 steps).
+    double slowestAnswer = 0, slowestExtracting = 0;
     while (run.ActivePage() != TPage::Finish) {
+        const HWND gauge = run.Control(idG1);
+        const bool extracting = IsWindowVisible(gauge) && SendMessageW(gauge, PBM_GETRANGE, FALSE, 0) == 1000;
+        const auto asked = Clock::now();
+        DWORD_PTR ignored = 0;
+        SendMessageTimeoutW(run.Wizard(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
+        const double answer = Seconds(Clock::now() - asked);
+        slowestAnswer = std::max(slowestAnswer, answer);
+        if (extracting) slowestExtracting = std::max(slowestExtracting, answer);
+        // A picture of the gauge part-way while the product is unpacked.
+        if (!pictured && extracting) {
+            const int position = static_cast<int>(SendMessageW(gauge, PBM_GETPOS, 0, 0));
+            if (position >= 150 && position <= 850 && run.SaveScreenshot(extractionPicture)) {
+                pictured = true;
+                Print(L"gauge during the extraction: " + std::to_wstring(position) + L" of 1000, picture " +
+                      extractionPicture);
+            }
+        }
         if (WaitForSingleObject(run.ProcessHandle(), 0) == WAIT_OBJECT_0 || Seconds(Clock::now() - start) > 3600) {
             Print(L"the installation did not reach the Finish page");
             for (const auto& box : run.MessageBoxes()) Print(L"message: " + box.Text);
@@ -146,5 +170,7 @@ int wmain(int argc, wchar_t** argv)
           L" s; the sequence without it and without the two 3-s wait windows: " +
           Fixed(sequence - setupTime - 6, 2) + L" s");
     Print(L"copying the installed tree once: " + Fixed(copy, 2) + L" s");
+    Print(L"longest answer of the window to a sent message: " + Fixed(slowestExtracting * 1000, 0) +
+          L" ms while an archive was unpacked, " + Fixed(slowestAnswer * 1000, 0) + L" ms in the whole installation");
     return 0;
 }

@@ -57,13 +57,20 @@ private:
     BCRYPT_KEY_HANDLE handle_ = nullptr;
 };
 
+// One provider for the process: every encrypted header of an archive makes a cipher
+// of its own, and opening the provider costs more than the header's decryption.
+// Its handle may be used from any thread.
+const AlgorithmHandle& sharedAlgorithm() {
+    static const AlgorithmHandle algorithm;
+    return algorithm;
+}
+
 }  // namespace
 
 struct AesCbc::Impl {
     Impl(Direction d, const std::array<std::uint8_t, 16>& key, const std::array<std::uint8_t, 16>& iv)
-        : direction(d), key(algorithm.get(), key), chain(iv) {}
+        : direction(d), key(sharedAlgorithm().get(), key), chain(iv) {}
     Direction direction;
-    AlgorithmHandle algorithm;
     KeyHandle key;
     std::array<std::uint8_t, 16> chain;  // IV for the next call
 };

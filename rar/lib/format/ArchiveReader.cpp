@@ -33,8 +33,7 @@ bool headerCrcMatches(const std::vector<std::uint8_t>& h, std::size_t coveredSiz
 }  // namespace
 
 ArchiveReader::ArchiveReader(ByteSource& source, std::string password, KeyCache* sharedKeys)
-    : source_(source), password_(std::move(password)), keys_(sharedKeys ? *sharedKeys : ownKeys_),
-      buffer_(kChunkSize) {
+    : source_(source), password_(std::move(password)), keys_(sharedKeys ? *sharedKeys : ownKeys_) {
     readMainHeader();
 }
 
@@ -278,9 +277,18 @@ void ArchiveReader::decode(const ArchiveEntry& e, DataSink& sink) {
     }
     PackedInput& input = decrypted ? static_cast<PackedInput&>(*decrypted) : packed;
     CheckedSink checked(sink);
+    // The sink must be left alone once this returns, also when the decoding failed.
+    struct Unfinished {
+        WriteBehind& behind;
+        bool finished = false;
+        ~Unfinished() {
+            if (!finished) behind.abandon();
+        }
+    } entry{behind_};
+    behind_.begin(checked);
 
     if (e.method == kMethodStore) {
-        makeStoredCopier()->unpack(input, checked, e.unpackedSize, false);
+        copyStored(input, e.unpackedSize);
     } else {
         const bool solid = (e.flags & kFileSolid) != 0;
         const std::size_t dictionary = std::size_t(0x10000) << ((e.flags & kFileDictionaryMask) >> 5);
@@ -295,13 +303,32 @@ void ArchiveReader::decode(const ArchiveEntry& e, DataSink& sink) {
             unpackerDictionary_ = dictionary;
         }
         solidBroken_ = true;  // until this entry has decoded to its end
-        unpacker_->unpack(input, checked, e.unpackedSize, solid);
+        unpacker_->unpack(input, behind_, e.unpackedSize, solid);
         solidBroken_ = false;
     }
+    behind_.finish();
+    entry.finished = true;
     if (checked.count() != e.unpackedSize) damaged("the data ends before the entry's size");
     if (checked.crc() != e.crc32) {
         if (e.encrypted) throw RarError(ErrorKind::WrongPassword, "wrong password or damaged data (CRC mismatch)");
         throw RarError(ErrorKind::DataCrc, "CRC mismatch");
+    }
+}
+
+void ArchiveReader::copyStored(PackedInput& input, std::uint64_t size) {
+    while (size > 0) {
+        std::uint8_t* to = behind_.take();
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(size, behind_.room()));
+        std::size_t got = 0;
+        while (got < want) {
+            // Read and decrypted a slice at a time, while the slice is in the cache.
+            const std::size_t n = input.read(to + got, std::min(want - got, kChunkSize));
+            if (n == 0) break;
+            got += n;
+        }
+        if (got == 0) throw RarError(ErrorKind::Truncated, "unexpected end of archive");
+        behind_.give(got);
+        size -= got;
     }
 }
 

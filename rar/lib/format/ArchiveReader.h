@@ -8,6 +8,7 @@
 #include "format/ArchiveEntry.h"
 #include "streams/ByteSource.h"
 #include "streams/DataSink.h"
+#include "streams/WriteBehind.h"
 #include "crypto/KeyDerivation.h"
 #include "unpack/Unpacker.h"
 
@@ -38,7 +39,8 @@ public:
     // nothing.
     void extract(const ArchiveEntry& entry, DataSink& sink);
 
-    static constexpr std::size_t kChunkSize = 64 * 1024;
+    // The largest piece of an entry handed to a sink at once: memory stays bounded.
+    static constexpr std::size_t kChunkSize = WriteBehind::kSliceSize;
 
 private:
     struct Block {
@@ -52,6 +54,8 @@ private:
     void readExact(std::uint64_t offset, std::uint8_t* out, std::size_t size);
     ArchiveEntry parseFileHeader(const Block& block) const;
     void decode(const ArchiveEntry& entry, DataSink& sink);
+    // Stored bytes straight into the write-behind buffers: read, decrypted in place, handed on.
+    void copyStored(PackedInput& input, std::uint64_t size);
     // Decodes into nothing the passed-over entries that lie before `before`.
     void decodeSkipped(std::uint64_t before);
 
@@ -63,7 +67,8 @@ private:
     bool headersEncrypted_ = false;
     bool passwordConfirmed_ = false;  // an encrypted header has passed its CRC check
     bool finished_ = false;
-    std::vector<std::uint8_t> buffer_;
+    // Checksum and write run behind the reading, decryption and decoding.
+    WriteBehind behind_;
 
     // Decoder state, kept from entry to entry for solid archives.
     std::unique_ptr<Unpacker> unpacker_;

@@ -10,20 +10,6 @@
 namespace rar {
 namespace {
 
-class StoredCopier : public Unpacker {
-public:
-    void unpack(PackedInput& in, DataSink& out, std::uint64_t unpackedSize, bool) override {
-        std::vector<std::uint8_t> buffer(64 * 1024);
-        while (unpackedSize > 0) {
-            std::size_t want = std::size_t(std::min<std::uint64_t>(unpackedSize, buffer.size()));
-            std::size_t got = in.read(buffer.data(), want);
-            if (got == 0) throw RarError(ErrorKind::Truncated, "unexpected end of archive");
-            out.write(buffer.data(), got);
-            unpackedSize -= got;
-        }
-    }
-};
-
 using Factory = std::unique_ptr<Unpacker> (*)(std::size_t dictionarySize);
 
 // The decoders by the unpack version of the entry's header; null for unknown ones.
@@ -52,6 +38,5 @@ std::unique_ptr<Unpacker> makeUnpacker(int unpackVersion, std::size_t dictionary
     return factory(std::min(dictionarySize, kMaxDictionarySize));
 }
 
-std::unique_ptr<Unpacker> makeStoredCopier() { return std::make_unique<StoredCopier>(); }
 
 }  // namespace rar

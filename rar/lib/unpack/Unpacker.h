@@ -36,9 +36,6 @@ std::unique_ptr<Unpacker> makeUnpacker(int unpackVersion, std::size_t dictionary
 // Whether makeUnpacker knows the unpack version.
 bool canUnpack(int unpackVersion);
 
-// The "decoder" of stored entries (method 0x30): copies the bytes.
-std::unique_ptr<Unpacker> makeStoredCopier();
-
 [[noreturn]] inline void throwDamaged(const char* what) {
     throw RarError(ErrorKind::Damaged, std::string("damaged compressed data: ") + what);
 }
