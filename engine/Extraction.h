@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <cstdint>
 #include <string>
 
 // How an extraction ended for the caller. Success is judged from what is on
@@ -20,10 +21,13 @@ TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& 
                               const std::wstring& aDestination);
 
 // The extraction worker's procedure: RunProcessAndWait with the window
-// hidden; aStarted tells whether the extractor could be started.
-void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, std::atomic<bool>& aStarted);
+// hidden; aStarted tells whether the extractor could be started, aExitCode
+// what it ended with.
+void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, std::atomic<bool>& aStarted,
+                     std::atomic<uint32_t>& aExitCode);
 
 // Starts aProgram with aParameters in its own console at normal priority, in
 // the program's folder, its window shown as aShow says, and waits for its end.
 // False when it could not be started. The exit code is not looked at.
-bool RunProcessAndWait(const std::wstring& aProgram, const std::wstring& aParameters, WORD aShow);
+bool RunProcessAndWait(const std::wstring& aProgram, const std::wstring& aParameters, WORD aShow,
+                       uint32_t* aExitCode = nullptr);

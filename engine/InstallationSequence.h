@@ -18,7 +18,15 @@ struct TFailedEntry;
 // told which and why, the Finish page says the installation failed, and the
 // registry and the product folder's manifest keep what they held: the offered
 // version is not recorded as installed.
-void RunInstallation(TWizardForEngine& aWizard, const TPayloadStore& aStore);
+// How the installation ended, for an unattended run's exit code. Every step and
+// file is also written to the installation log.
+struct TInstallationOutcome {
+    bool Completed = false;         // everything chosen was installed and recorded
+    bool Abandoned = false;         // AbortRequested stopped it between steps
+    bool ExtractionFailed = false;  // files of the product or a companion did not come out of their archive
+    bool FilesFailed = false;       // files or shortcuts could not be put in place
+};
+TInstallationOutcome RunInstallation(TWizardForEngine& aWizard, const TPayloadStore& aStore);
 
 // One line for the user per file of the product that was not installed.
 std::vector<std::wstring> DescribeFailedEntries(const std::vector<TFailedEntry>& aFailed);

@@ -4,6 +4,8 @@
 #include "engine/FileList.h"
 #include "engine/Folders.h"
 #include "engine/InstallEngine.h"
+#include "engine/InstallLog.h"
+#include "engine/InstallationSequence.h"
 #include "engine/Manifest.h"
 #include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
@@ -75,6 +77,12 @@ std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManif
     return std::nullopt;
 }
 
+void LogFailedEntry(const TFailedEntry& aFailure)
+{
+    LogEvent(L"Failed " + aFailure.Name + L" -> " + DescribeFailedEntries({aFailure}).front() +
+             (aFailure.ErrorCode != 0 ? L" (Windows error " + std::to_wstring(aFailure.ErrorCode) + L")" : L""));
+}
+
 }  // namespace
 
 TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadStore& aStore)
@@ -86,6 +94,7 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     TMainProductResult result;
     const std::vector<std::wstring> list = ReadFileList(StagingFolder + Product::FileListFile);
     if (list.empty()) {
+        LogEvent(L"The file list is empty");
         DeleteFileAt(archive);
         result.Failed.push_back(TFailedEntry{Product::FileListFile, StagingFolder + Product::FileListFile,
                                              TCopyFailure::cfEmptyList, 0});
@@ -109,8 +118,14 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
         aWizard.SetStatusLine(CopyingText + installFolder + entry.InstallPath + entry.FName);
         aWizard.SetGaugePosition(static_cast<int>(i));
         PumpPendingMessages();
-        if (auto failure = InstallEntry(name, entry, installFolder, unpacked + L"\\", NamedOnce(list, name)))
+        const std::wstring target = installFolder + entry.InstallPath + entry.FName;
+        const bool kept = entry.ReadOnly && FileExists(target);
+        if (auto failure = InstallEntry(name, entry, installFolder, unpacked + L"\\", NamedOnce(list, name))) {
+            LogFailedEntry(*failure);
             result.Failed.push_back(std::move(*failure));
+        } else {
+            LogEvent((kept ? L"Kept " : L"Copied ") + name + L" -> " + target);
+        }
     }
 
     aWizard.ShowGauge(false);

@@ -1,6 +1,7 @@
 #include "engine/Manifest.h"
 
 #include "Keltrix.Vcl.Utils/IntText.h"
+#include "engine/TextCase.h"
 
 TManifest TManifest::Load(const std::wstring& aManifestPath) { return TManifest(TIniText::Load(aManifestPath)); }
 
@@ -19,4 +20,12 @@ TManifestEntry TManifest::Entry(const std::wstring& aSection) const
     const auto keep = TryIniIntegerToInt(text(L"ReadOnly", L"0"));
     entry.ReadOnly = keep && *keep != 0;
     return entry;
+}
+
+std::vector<std::wstring> TManifest::Files() const
+{
+    std::vector<std::wstring> files;
+    for (std::wstring& name : fIni.SectionNames())
+        if (!EqualIgnoringCase(name, L"VersionData")) files.push_back(std::move(name));
+    return files;
 }

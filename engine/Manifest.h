@@ -2,6 +2,7 @@
 #include "engine/IniText.h"
 
 #include <string>
+#include <vector>
 
 // How one archive file of the product is installed, as the version manifest
 // "verinfo.ini" says in the file's section.
@@ -22,6 +23,8 @@ public:
     // ReadOnly is an integer (decimal or 0x hexadecimal): 0 replaces, any other
     // keeps, and a text that is no integer counts as 0.
     TManifestEntry Entry(const std::wstring& aSection) const;
+    // The archive files the manifest places: every section but the version data.
+    std::vector<std::wstring> Files() const;
 
 private:
     explicit TManifest(TIniText aIni) : fIni(std::move(aIni)) {}

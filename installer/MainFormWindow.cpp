@@ -6,6 +6,7 @@
 #include "installer/WindowClass.h"
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
+#include "engine/InstallLog.h"
 #include "Keltrix.Updater/Version.h"
 #include "platform/TextConv.h"
 
@@ -80,6 +81,7 @@ void TfrmMain::RunHandler(THandler&& aHandler)
     try {
         aHandler();
     } catch (const std::exception& error) {
+        LogEvent(L"Error: " + Utf8ToWide(error.what()));
         fDialogs.ShowError(fWindow.Get(), Utf8ToWide(error.what()));
     }
     --fHandlerDepth;

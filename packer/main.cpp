@@ -4,6 +4,7 @@
 // only when complete; on any error nothing is written and the reason is printed.
 #include "PayloadFolder.h"
 #include "PeResources.h"
+#include "Uninstaller.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -17,10 +18,24 @@
 
 namespace {
 
+// This program's own file, beside which the uninstaller lies.
+std::filesystem::path PackerProgram()
+{
+#ifdef _WIN32
+    wchar_t path[32768] = {};
+    GetModuleFileNameW(nullptr, path, 32768);
+    return std::filesystem::path(path);
+#else
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
+}
+
 int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPayload, const std::filesystem::path& aOutput)
 {
     const TPeImage stub = TPeImage::Load(aStub);
     std::vector<TResourceEntry> payload = ReadPayloadFolder(aPayload);
+    payload.push_back(UninstallerResource(aPayload, PackerProgram()));
     std::vector<TResourceEntry> resources;
     // A resource the stub already has under a payload's type, name and language gives way to the payload.
     for (const TResourceEntry& own : stub.Resources()) {
