@@ -73,12 +73,15 @@ TParsed<TInstallerOptions> ParseInstallerArguments(const std::vector<std::wstrin
             options.Unattended = true;
         } else if (auto folder = ValueOf(argument, L"/D")) {
             if (Trimmed(*folder).empty()) parsed.Error = L"/D= needs a folder";
+            // No name holds a quote: it is one that a last backslash kept from closing.
+            if (folder->find(L'"') != std::wstring::npos && parsed.Error.empty())
+                parsed.Error = L"a quote inside /D= (write \"/D=C:\\TVX\" without the last backslash)";
             options.Folder = *folder;
         } else if (auto list = ValueOf(argument, L"/COMPONENTS")) {
             options.Components = ParseComponentList(*list);
             if (!options.Components && parsed.Error.empty()) parsed.Error = L"unknown component list \"" + *list + L"\"";
         } else if (auto log = ValueOf(argument, L"/LOG")) {
-            if (Trimmed(*log).empty()) {
+            if (Trimmed(*log).empty() || log->find(L'"') != std::wstring::npos) {
                 if (parsed.Error.empty()) parsed.Error = L"/LOG= needs a file";
             } else {
                 options.LogFile = *log;

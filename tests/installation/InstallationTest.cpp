@@ -31,6 +31,12 @@ TEST_F(InstallationTest, NewInstallationWithAllComponents)
     EXPECT_EQ(ReadBytes(ProductFolder() + L"rar.exe"), ReadBytes(DEMO_BUILD_DIR L"\\payload\\RAR.1049"));
     ExpectShortcuts();
     ExpectRecorded(L"0.0.0");
+    // The wizard's run is logged beside the staging folder too.
+    const std::string log = ReadBytes(ProductFolder() + L"install.log");
+    for (const char* line : {"\xEF\xBB\xBF", "Installer of version 5.10.158, wizard", "Mode: new installation",
+                             "components product,eimzo,aa", "Step done: E-Imzo", "Outcome: completed"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("tollak52morvin"), std::string::npos) << "the password is in the log";
     // The staging folder keeps its two emptied folders and no staged files.
     for (const wchar_t* gone : {L"verinfo.ini", L"resinfo.ini", L"unrar.exe", L"Harvex.rar", L"EImzo.rar", L"AA.rar",
                                 L"Harvex\\Harvex.exe", L"EImzo\\EImzo.exe"})
