@@ -92,11 +92,13 @@ std::vector<std::wstring> RemoveInstallation(const std::wstring& aProductFolder,
     }
     RemoveTree(installFolder + Product::StagingSubfolder, notRemoved);
 
-    for (const std::wstring& link : RemoveDesktopShortcuts(ReadDesktopFolders())) {
+    const TDesktopFolders desktops = ReadDesktopFolders();
+    for (const std::wstring& link : RemoveDesktopShortcuts(desktops)) {
         LogEvent(L"Shortcut not removed: " + link);
         notRemoved.push_back(link);
     }
-    LogEvent(L"Desktop shortcuts removed");
+    LogEvent(L"Desktop shortcuts removed from " + (desktops.AllUsers.empty() ? L"(no all-users desktop)" : desktops.AllUsers) +
+             L" and " + (desktops.CurrentUser.empty() ? L"(no user's desktop)" : desktops.CurrentUser));
 
     if (notRemoved.empty()) {
         const uint32_t entry = RemoveUninstallEntry();

@@ -102,9 +102,14 @@ void UnattendedTest::RemoveAppsEntry() const
     RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstallKey);
 }
 
-std::string UnattendedTest::AppsAndFeaturesList() const
+std::string UnattendedTest::AppsAndFeaturesList()
 {
-    return test_support::RunAndCapture(L"uninstaller.exe --list");
+    const std::string list = test_support::RunAndCapture(L"uninstaller.exe --list");
+    // Wine's shell, loaded by the lister, writes the user's real desktop back
+    // into "Shell Folders": point it at the test's desktop again.
+    fDesktops.reset();
+    fDesktops.emplace(AllUsersDesktop(), UserDesktop());
+    return list;
 }
 
 std::vector<std::wstring> UnattendedTest::FilesLeft() const

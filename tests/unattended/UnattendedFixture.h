@@ -28,7 +28,7 @@ protected:
     std::map<std::wstring, std::wstring> AppsEntry() const;
     void RemoveAppsEntry() const;
     // What Wine's own lister of "Apps & Features" prints.
-    std::string AppsAndFeaturesList() const;
+    std::string AppsAndFeaturesList();
 
     // Every file under the install folder, relative to it.
     std::vector<std::wstring> FilesLeft() const;

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 
+#include "InstallerDriver.h"
+
 namespace {
 
 bool Listed(const std::string& aList)
@@ -280,6 +282,93 @@ TEST_F(UnattendedTest, UninstallIsRefusedWhileAProgramOfTheProductRuns)
     EXPECT_TRUE(Exists(ProductFolder() + L"uninstall.exe"));
     EXPECT_EQ(AppsEntry()[L"DisplayVersion"], L"5.10.158");
     ExpectShortcuts();
+}
+
+// The uninstaller's question and notices, all in its title.
+const wchar_t* const kUninstallTitle = L"Удаление программы «Харвекс»";
+
+HWND WaitForWindowTitled(const wchar_t* aTitle, HWND aNot)
+{
+    for (int i = 0; i < 600; ++i) {
+        HWND window = installer_driver::FindWindowTitled(aTitle);
+        if (window != nullptr && window != aNot && IsWindowVisible(window)) return window;
+        Sleep(100);
+    }
+    return nullptr;
+}
+
+struct TChildSearch {
+    std::wstring Text;
+    HWND Found = nullptr;
+};
+
+BOOL CALLBACK MatchChildText(HWND aChild, LPARAM aSearch)
+{
+    auto* search = reinterpret_cast<TChildSearch*>(aSearch);
+    wchar_t text[256] = {};
+    GetWindowTextW(aChild, text, 256);
+    if (search->Text != text) return TRUE;
+    search->Found = aChild;
+    return FALSE;
+}
+
+HWND ChildWithText(HWND aParent, const std::wstring& aText)
+{
+    TChildSearch search{aText};
+    EnumChildWindows(aParent, MatchChildText, reinterpret_cast<LPARAM>(&search));
+    return search.Found;
+}
+
+// Starts the uninstaller without /S and answers its question: the box ticked
+// when aPurge, then aButton; a notice after a removal is closed. Its exit code.
+DWORD UninstallAnswering(const std::wstring& aUninstaller, bool aPurge, int aButton)
+{
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    std::wstring line = L"\"" + aUninstaller + L"\"";
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
+        return ~0u;
+    HWND question = WaitForWindowTitled(kUninstallTitle, nullptr);
+    EXPECT_NE(question, nullptr) << "no question";
+    if (question != nullptr) {
+        if (aPurge) {
+            HWND box = ChildWithText(question, L"Удалить также данные пользователя");
+            EXPECT_NE(box, nullptr) << "no box for the user's data";
+            SendMessageW(box, BM_CLICK, 0, 0);
+        }
+        PostMessageW(question, WM_COMMAND, MAKEWPARAM(aButton, BN_CLICKED), 0);
+        for (int i = 0; i < 100 && IsWindow(question); ++i) Sleep(100);
+        if (aButton == IDYES) {
+            HWND notice = WaitForWindowTitled(kUninstallTitle, question);
+            EXPECT_NE(notice, nullptr) << "no notice after the removal";
+            if (notice != nullptr) PostMessageW(notice, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        }
+    }
+    DWORD code = ~0u;
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0) GetExitCodeProcess(process.hProcess, &code);
+    TerminateProcess(process.hProcess, 1);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    return code;
+}
+
+TEST_F(UnattendedTest, TheUninstallerAsksAndTheBoxDecidesOnTheUsersData)
+{
+    ASSERT_EQ(RunInstaller(L"/S \"/D=" + FolderArgument() + L"\""), 0u);
+    const std::wstring uninstaller = ProductFolder() + L"uninstall.exe";
+
+    // No: nothing is touched.
+    EXPECT_EQ(UninstallAnswering(uninstaller, true, IDNO), 3u);
+    ExpectProductFilesFromPayload();
+    EXPECT_EQ(AppsEntry()[L"DisplayVersion"], L"5.10.158");
+
+    // Yes with the box ticked: the user's data goes too.
+    EXPECT_EQ(UninstallAnswering(uninstaller, true, IDYES), 0u);
+    for (int i = 0; i < 100 && Exists(uninstaller); ++i) Sleep(100);
+    EXPECT_EQ(FilesLeft(), std::vector<std::wstring>{});
+    EXPECT_FALSE(Exists(InstallFolder()));
+    EXPECT_TRUE(AppsEntry().empty());
 }
 
 }  // namespace
