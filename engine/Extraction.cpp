@@ -22,30 +22,47 @@ bool RunProcessAndWait(const std::wstring& aProgram, const std::wstring& aParame
 
 // The worker thread's work: runs the extractor hidden and waits for its end.
 // It gets copies of everything it reads and touches no window and no shared text.
-void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, std::atomic<bool>& aStarted)
+void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, TExtractorRun& aRun,
+                     const std::function<bool()>& aCancelled)
 {
-    aStarted = RunProcessAndWait(aProgram, aParameters, SW_HIDE);
+    TKernelHandle process = StartProgram(ProgramCommandLine(aProgram, aParameters), FolderOf(aProgram), SW_HIDE);
+    if (!process) return;
+    aRun.Started = true;
+    // The cancel request is looked at a few times a second; an abandoned
+    // extraction must not write on while its folder is cleared.
+    while (WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) {
+        if (aCancelled()) {
+            TerminateProcess(process.Get(), ERROR_CANCELLED);
+            break;
+        }
+    }
+    aRun.ExitCode = WaitForProgramEnd(process.Get());
 }
 
 TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& aMask,
-                              const std::wstring& aDestination)
+                              const std::wstring& aDestination, uint32_t* aExitCode)
 {
     if (!SetCurrentFolder(FolderOf(aArchive))) return TExtractionEnd::eeNotStarted;
     PrepareFolder(aDestination);
 
     // The worker gets its own copies: it may outlive this call when the user
     // abandons the wait, and the staging folder text is the window thread's.
-    auto started = std::make_shared<std::atomic<bool>>(false);
+    auto run = std::make_shared<TExtractorRun>();
     TWorkerThread worker;
     const bool running = worker.Start([program = StagingFolder + Product::ExtractorFile,
                                        parameters = ExtractorParameters(aArchive, aMask, aDestination),
-                                       started](const TWorkerThread::TCancelSignal&) {
-        ExtractorWorker(program, parameters, *started);
+                                       run](const TWorkerThread::TCancelSignal& aCancel) {
+        ExtractorWorker(program, parameters, *run, [&aCancel] { return aCancel.Requested(); });
     });
     if (!running) return TExtractionEnd::eeNotStarted;
     if (!WaitPumpingMessages(worker.Handle(), AbortRequested)) {
-        worker.Abandon();  // the extractor runs on; the window thread does not wait for it
+        // The extractor is ended and waited for before anyone touches its folder.
+        worker.RequestCancel();
+        worker.Join();
+        if (aExitCode != nullptr) *aExitCode = run->ExitCode;
         return TExtractionEnd::eeAbandoned;
     }
-    return *started ? TExtractionEnd::eeFinished : TExtractionEnd::eeNotStarted;
+    if (!run->Started) return TExtractionEnd::eeNotStarted;
+    if (aExitCode != nullptr) *aExitCode = run->ExitCode;
+    return run->ExitCode == 0 ? TExtractionEnd::eeFinished : TExtractionEnd::eeFailed;
 }

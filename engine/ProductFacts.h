@@ -71,4 +71,11 @@ inline constexpr const wchar_t* ChangeLogFile = L"CHANGE.TXT";
 inline constexpr const wchar_t* EImzoSetupExe = L"EImzo.exe";
 inline constexpr const wchar_t* RemoteAssistantExe = L"AA_v3.exe";
 
+// Under the staging folder while the product's files are copied: the installed
+// files the copy replaces, and the journal that lets an interrupted copy be undone.
+inline constexpr const wchar_t* BackupSubfolder = L"Backup\\";
+inline constexpr const wchar_t* RollbackJournalFile = L"rollback.journal";
+// The staging subfolder the E-Imzo setup is unpacked into.
+inline constexpr const wchar_t* EImzoSubfolder = L"EImzo\\";
+
 }  // namespace Product

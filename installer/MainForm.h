@@ -99,6 +99,7 @@ public:
     TVersion& Versions() override;
     void ShowWaitWindow() override;
     void ShowInstallationFailed(const std::wstring& aDetails) override;
+    void ShowFinishPageWithRemarks(const std::wstring& aRemarks) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND aWindow, UINT aMessage, WPARAM aWParam, LPARAM aLParam);

@@ -32,6 +32,7 @@ public:
 
 class TFakeEngine : public TInstallEngine {
 public:
+    bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
     void WriteStartupFiles(const std::wstring& aFolder) override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;
@@ -56,6 +57,8 @@ public:
     std::function<void(TWizardForEngine&)> WhileInstalling;
     int Installations = 0;
     std::vector<std::wstring> Launched;
+    std::vector<std::wstring> RestoresAsked;  // install folders looked at for an interrupted installation
+    bool InterruptedInstallationFound = false;
 };
 
 std::wstring TextOf(HWND aControl);

@@ -38,6 +38,7 @@ public:
     TVersion& Versions() override { throw std::logic_error("no version record here"); }
     void ShowWaitWindow() override {}
     void ShowInstallationFailed(const std::wstring&) override {}
+    void ShowFinishPageWithRemarks(const std::wstring&) override {}
 
 private:
     std::wstring fFolder;
