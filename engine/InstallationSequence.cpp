@@ -143,7 +143,8 @@ void RunInstallation(TWizardForEngine& aWizard, const TPayloadStore& aStore)
     if (AbortRequested) return;
     std::vector<std::wstring> remarks;
     if (aWizard.EImzoChosen()) Append(remarks, InstallEImzo(aWizard, aStore));
-    if (aWizard.RemoteAssistantChosen()) Append(remarks, InstallRemoteAssistant(aWizard, aStore));
+    // Once the user has abandoned the installation no further component is begun.
+    if (aWizard.RemoteAssistantChosen() && !AbortRequested) Append(remarks, InstallRemoteAssistant(aWizard, aStore));
     if (AbortRequested) return;
 
     for (const std::wstring& link : ReplaceDesktopShortcuts(installFolder, ReadDesktopFolders()))

@@ -138,6 +138,7 @@ private:
     bool fClosePending = false;
     bool fClosed = false;
     bool fStagePending = false;
+    bool fInterruptedInstallationUndone = false;  // to be told when the window has appeared
 };
 
 // The program's wizard window, while it exists.

@@ -30,9 +30,10 @@ void TfrmMain::Setup_Initialization()
     versions.GetCurrentVersionInfoFromReg();
     const std::wstring& installed = versions.InstallPath();
     // A copy cut off by a killed process or a power cut is undone before the mode is decided.
+    // The user is told once the window has appeared (Show).
     if (fEngine.RestoreInterruptedInstallation(installed.empty() ? DefaultInstallFolder()
                                                                  : WithTrailingBackslash(installed)))
-        fDialogs.ShowMessage(fWindow.Get(), WizardTexts::InterruptedInstallationUndone);
+        fInterruptedInstallationUndone = true;
     const bool productFound = !installed.empty() && FileExists(installed + Product::FolderName + Product::ExeName);
     const TSetupMode mode = DecideSetupMode(productFound, versions.DiffVersion());
 

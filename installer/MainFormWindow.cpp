@@ -10,6 +10,7 @@
 #include "platform/TextConv.h"
 
 #include <exception>
+#include <utility>
 
 TfrmMain* frmMain = nullptr;
 
@@ -71,6 +72,8 @@ void TfrmMain::Show()
     RunHandler([this] { FormShow(); });
     ShowWindow(fWindow.Get(), SW_SHOW);
     UpdateWindow(fWindow.Get());
+    if (std::exchange(fInterruptedInstallationUndone, false))
+        fDialogs.ShowMessage(fWindow.Get(), WizardTexts::InterruptedInstallationUndone);
 }
 
 template <typename THandler>

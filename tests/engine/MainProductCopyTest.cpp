@@ -162,7 +162,7 @@ TEST_F(MainProductCopyTest, AnyFailedEntryPutsTheInstallFolderBackExactlyAndName
     DeleteFileW(fScratch.File(L"held").c_str());
 
     const auto after = test_support::SnapshotFolder(fScratch.Path(), {L"TVX\\HARVEX\\TMP\\"});
-    EXPECT_EQ(after, before) << test_support::DescribeDifferences(before, after);
+    EXPECT_TRUE(after == before) << test_support::DescribeDifferences(before, after);
 
     std::map<std::wstring, TCopyFailure> failed;
     for (const TFailedEntry& entry : result.Failed) failed[entry.Name] = entry.Reason;
@@ -202,7 +202,7 @@ TEST_F(MainProductCopyTest, FailedExtractionCopiesNothingAndNamesTheExitCode)
     EXPECT_EQ(result.Failed[0].ErrorCode, 7u);
     EXPECT_EQ(result.Failed[0].Name, StagingFolder + L"Harvex.rar");
     const auto after = test_support::SnapshotFolder(fInstallFolder, {L"HARVEX\\TMP\\"});
-    EXPECT_EQ(after, before) << test_support::DescribeDifferences(before, after);
+    EXPECT_TRUE(after == before) << test_support::DescribeDifferences(before, after);
     EXPECT_TRUE(ListFolderEntries(StagingFolder + L"Harvex\\*").empty()) << "the partial extraction stayed";
 }
 

@@ -45,7 +45,7 @@ TEST(RollbackTest, AJournalLeftByAnInterruptedCopyIsUndoneByTheNextStart)
     EXPECT_TRUE(outcome.Found);
     EXPECT_TRUE(outcome.NotRestored.empty());
     const auto after = test_support::SnapshotFolder(install, {L"HARVEX\\TMP\\"});
-    EXPECT_EQ(after, before) << test_support::DescribeDifferences(before, after);
+    EXPECT_TRUE(after == before) << test_support::DescribeDifferences(before, after);
     EXPECT_FALSE(FileExists(staging + L"rollback.journal"));
     EXPECT_FALSE(FolderExists(staging + L"Backup"));
 

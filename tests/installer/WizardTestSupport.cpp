@@ -86,7 +86,10 @@ void TFakeEngine::RunInstallation(TWizardForEngine& aWizard)
     ++Installations;
     if (WhileInstalling) WhileInstalling(aWizard);
     if (AbortRequested) return;
-    aWizard.ShowFinishPage();
+    if (Remarks.empty())
+        aWizard.ShowFinishPage();
+    else
+        aWizard.ShowFinishPageWithRemarks(Remarks);
 }
 
 void TFakeEngine::LaunchInstalledProgram(const std::wstring& aExePath)

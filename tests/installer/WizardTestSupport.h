@@ -56,6 +56,7 @@ public:
     int ChangeLogLoads = 0;
     std::function<void(TWizardForEngine&)> WhileInstalling;
     int Installations = 0;
+    std::wstring Remarks;  // the installation ends with these remarks instead of plain success
     std::vector<std::wstring> Launched;
     std::vector<std::wstring> RestoresAsked;  // install folders looked at for an interrupted installation
     bool InterruptedInstallationFound = false;
