@@ -308,6 +308,33 @@ TEST_F(RollbackInstallationTest, ProductLeftOutInAnUpdateKeepsItsVersionRecordsA
     EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "earlier GrDef.ini");
 }
 
+TEST_F(RollbackInstallationTest, ACompanionOrShortcutThatFailsIsARemarkAndTheProductsVersionIsRecorded)
+{
+    // The remote-assistance archive cannot be unpacked; the all-users desktop folder does not exist.
+    const std::wstring installer = PackVariant(fScratch, {{L"AA.2115", "not an archive"}});
+    fDesktops.reset();
+    fDesktops.emplace(fScratch.Path() + L"NoSuchDesktop\\", UserDesktop());
+
+    TInstallerRun run(installer);
+    StartToNewsPage(run, {true, false, true}, /*aTypeFolder=*/false);
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    ASSERT_TRUE(run.WaitForPage(TPage::Finish, 300s));
+    const std::wstring finish = run.TextOf(idLbl5);
+    EXPECT_TRUE(run.MessageBoxes().empty());
+    run.Press(idNext);
+    EXPECT_TRUE(run.WaitForExit(60s));
+
+    EXPECT_EQ(finish.rfind(L"Программа установлена с замечаниями:", 0), 0u) << testing::PrintToString(finish);
+    EXPECT_NE(finish.find(L"Ammy admin"), std::wstring::npos) << testing::PrintToString(finish);
+    EXPECT_NE(finish.find(L"Тарвис шаблоны.lnk"), std::wstring::npos) << testing::PrintToString(finish);
+    // The product's files are the new ones; the kept ones stay the user's.
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), SourceFile("GrDef.ini"));
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"Harvex.ini"), "earlier Harvex.ini");
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), DemoFile(L"verinfo.ini"));
+    ExpectRecorded(L"5.10.150");
+}
+
 // The Unix path of a Windows path, from Wine's own export; empty elsewhere.
 std::string UnixPathOf(const std::wstring& aPath)
 {
