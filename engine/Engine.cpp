@@ -3,8 +3,15 @@
 #include "engine/InstallationSequence.h"
 #include "engine/ProcessList.h"
 #include "engine/InstallLog.h"
+#include "engine/ProductFacts.h"
 #include "engine/ProductLaunch.h"
+#include "engine/Rollback.h"
 #include "engine/Staging.h"
+
+bool THarvexEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
+{
+    return ::RestoreInterruptedInstallation(aInstallFolder + Product::StagingSubfolder).Found;
+}
 
 void THarvexEngine::WriteStartupFiles(const std::wstring& aFolder)
 {

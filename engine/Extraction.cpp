@@ -13,24 +13,31 @@
 
 #include <memory>
 
-bool RunProcessAndWait(const std::wstring& aProgram, const std::wstring& aParameters, WORD aShow,
-                       uint32_t* aExitCode)
+bool RunProcessAndWait(const std::wstring& aProgram, const std::wstring& aParameters, WORD aShow)
 {
     TKernelHandle process = StartProgram(ProgramCommandLine(aProgram, aParameters), FolderOf(aProgram), aShow);
     if (!process) return false;
-    const uint32_t exitCode = WaitForProgramEnd(process.Get());
-    if (aExitCode != nullptr) *aExitCode = exitCode;
+    WaitForProgramEnd(process.Get());
     return true;
 }
 
 // The worker thread's work: runs the extractor hidden and waits for its end.
 // It gets copies of everything it reads and touches no window and no shared text.
-void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, std::atomic<bool>& aStarted,
-                     std::atomic<uint32_t>& aExitCode)
+void ExtractorWorker(const std::wstring& aProgram, const std::wstring& aParameters, TExtractorRun& aRun,
+                     const std::function<bool()>& aCancelled)
 {
-    uint32_t exitCode = 0;
-    aStarted = RunProcessAndWait(aProgram, aParameters, SW_HIDE, &exitCode);
-    aExitCode = exitCode;
+    TKernelHandle process = StartProgram(ProgramCommandLine(aProgram, aParameters), FolderOf(aProgram), SW_HIDE);
+    if (!process) return;
+    aRun.Started = true;
+    // The cancel request is looked at a few times a second; an abandoned
+    // extraction must not write on while its folder is cleared.
+    while (WaitForSingleObject(process.Get(), 100) == WAIT_TIMEOUT) {
+        if (aCancelled()) {
+            TerminateProcess(process.Get(), ERROR_CANCELLED);
+            break;
+        }
+    }
+    aRun.ExitCode = WaitForProgramEnd(process.Get());
 }
 
 namespace {
@@ -39,13 +46,14 @@ TExtractionEnd Logged(TExtractionEnd aEnd, uint32_t aExitCode, const TStepTimer&
 {
     switch (aEnd) {
     case TExtractionEnd::eeFinished:
+    case TExtractionEnd::eeFailed:
         LogEvent(L"Extractor exit code " + std::to_wstring(aExitCode) + L" (" + aTimer.Elapsed() + L")");
         break;
     case TExtractionEnd::eeNotStarted:
         LogEvent(L"Extractor not started");
         break;
     case TExtractionEnd::eeAbandoned:
-        LogEvent(L"Extraction abandoned; the extractor runs on");
+        LogEvent(L"Extraction abandoned; the extractor was ended (" + aTimer.Elapsed() + L")");
         break;
     }
     return aEnd;
@@ -53,7 +61,7 @@ TExtractionEnd Logged(TExtractionEnd aEnd, uint32_t aExitCode, const TStepTimer&
 }  // namespace
 
 TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& aMask,
-                              const std::wstring& aDestination)
+                              const std::wstring& aDestination, uint32_t* aExitCode)
 {
     const TStepTimer timer;
     LogEvent(L"Extractor: " + ProgramCommandLine(StagingFolder + Product::ExtractorFile,
@@ -63,18 +71,22 @@ TExtractionEnd ExtractArchive(const std::wstring& aArchive, const std::wstring& 
 
     // The worker gets its own copies: it may outlive this call when the user
     // abandons the wait, and the staging folder text is the window thread's.
-    auto started = std::make_shared<std::atomic<bool>>(false);
-    auto exitCode = std::make_shared<std::atomic<uint32_t>>(0);
+    auto run = std::make_shared<TExtractorRun>();
     TWorkerThread worker;
     const bool running = worker.Start([program = StagingFolder + Product::ExtractorFile,
                                        parameters = ExtractorParameters(aArchive, aMask, aDestination),
-                                       started, exitCode](const TWorkerThread::TCancelSignal&) {
-        ExtractorWorker(program, parameters, *started, *exitCode);
+                                       run](const TWorkerThread::TCancelSignal& aCancel) {
+        ExtractorWorker(program, parameters, *run, [&aCancel] { return aCancel.Requested(); });
     });
     if (!running) return Logged(TExtractionEnd::eeNotStarted, 0, timer);
     if (!WaitPumpingMessages(worker.Handle(), AbortRequested)) {
-        worker.Abandon();  // the extractor runs on; the window thread does not wait for it
-        return Logged(TExtractionEnd::eeAbandoned, 0, timer);
+        // The extractor is ended and waited for before anyone touches its folder.
+        worker.RequestCancel();
+        worker.Join();
+        if (aExitCode != nullptr) *aExitCode = run->ExitCode;
+        return Logged(TExtractionEnd::eeAbandoned, run->ExitCode, timer);
     }
-    return Logged(*started ? TExtractionEnd::eeFinished : TExtractionEnd::eeNotStarted, *exitCode, timer);
+    if (!run->Started) return Logged(TExtractionEnd::eeNotStarted, 0, timer);
+    if (aExitCode != nullptr) *aExitCode = run->ExitCode;
+    return Logged(run->ExitCode == 0 ? TExtractionEnd::eeFinished : TExtractionEnd::eeFailed, run->ExitCode, timer);
 }

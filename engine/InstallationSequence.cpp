@@ -17,6 +17,9 @@
 #include "platform/TextConv.h"
 #include "platform/WinError.h"
 
+#include <algorithm>
+#include <optional>
+
 namespace {
 
 std::wstring FailureReason(const TFailedEntry& aEntry)
@@ -36,17 +39,25 @@ std::wstring FailureReason(const TFailedEntry& aEntry)
         return withSystemText(L"не удалось скопировать");
     case TCopyFailure::cfRename:
         return withSystemText(L"не удалось переименовать");
+    case TCopyFailure::cfUnsafePath:
+        return L"строка манифеста отклонена, путь ведёт за пределы папки установки: " + aEntry.Detail;
+    case TCopyFailure::cfExtraction:
+        return aEntry.Detail.empty() ? L"распаковка архива завершилась с кодом " + std::to_wstring(aEntry.ErrorCode)
+                                     : L"распаковка архива не выполнена: " + aEntry.Detail;
+    case TCopyFailure::cfAbandoned:
+        return L"установка прервана пользователем";
+    case TCopyFailure::cfNotRestored:
+        return L"не удалось вернуть прежний файл";
     }
     return L"";
 }
 
 // The payload files the installed product reads beside its executable. The
 // manifest there tells the product and its updater which version is installed,
-// so after a failed installation the earlier one stays.
-void WriteProductSideFiles(const TPayloadStore& aStore, const std::wstring& aProductFolder, bool aWithManifest)
+// so it is written only with the product's own files.
+void WriteProductSideFiles(const TPayloadStore& aStore, const std::wstring& aProductFolder)
 {
-    if (aWithManifest)
-        aStore.ExtractResourceToFile(Product::PayloadManifest, aProductFolder + Product::ManifestFile);
+    aStore.ExtractResourceToFile(Product::PayloadManifest, aProductFolder + Product::ManifestFile);
     aStore.ExtractResourceToFile(Product::PayloadArchiver, aProductFolder + Product::ArchiverFile);
     aStore.ExtractResourceToFile(Product::PayloadExtractor, aProductFolder + Product::ExtractorFile);
 }
@@ -58,13 +69,19 @@ void RemoveStagedFiles()
     DeleteFileAt(StagingFolder + Product::ExtractorFile);
 }
 
-// The offered version becomes the installed one, in the folder the user chose.
-void RecordInstalledVersion(TVersion& aVersions, const std::wstring& aInstallFolder)
+// The offered version becomes the installed one, in the folder the user chose,
+// with a clean update state. The platform's error text, or nothing when written.
+std::optional<std::wstring> RecordInstalledVersion(TVersion& aVersions, const std::wstring& aInstallFolder)
 {
-    aVersions.SetInstallPath(aInstallFolder);
-    aVersions.SetActualVersionInfoIntoReg();
-    if (aVersions.DiffVersion()) aVersions.SetLastWorkedVersionInfoIntoReg();
-    UpdaterUtils::ResetUpdateStateAfterInstallation();
+    try {
+        aVersions.SetInstallPath(aInstallFolder);
+        aVersions.SetActualVersionInfoIntoReg();
+        if (aVersions.DiffVersion()) aVersions.SetLastWorkedVersionInfoIntoReg();
+        UpdaterUtils::ResetUpdateStateAfterInstallation();
+        return std::nullopt;
+    } catch (const std::exception& error) {
+        return Utf8ToWide(error.what());
+    }
 }
 
 void Append(std::vector<std::wstring>& aAll, std::vector<std::wstring> aMore)
@@ -90,6 +107,24 @@ void LogInstallationStart(TWizardForEngine& aWizard, const std::wstring& aInstal
     TComponentChoice chosen{aWizard.ProductChosen(), aWizard.EImzoChosen(), aWizard.RemoteAssistantChosen()};
     LogEvent(L"Installation of version " + aWizard.Versions().FullActualVersion() + L" into " + aInstallFolder +
              L", components " + ComponentListText(chosen));
+}
+
+void ClassifyFailures(const std::vector<TFailedEntry>& aFailed, TInstallationOutcome& aOutcome)
+{
+    for (const TFailedEntry& failure : aFailed) {
+        switch (failure.Reason) {
+        case TCopyFailure::cfNotExtracted:
+        case TCopyFailure::cfExtraction:
+            aOutcome.ExtractionFailed = true;
+            break;
+        case TCopyFailure::cfAbandoned:
+            aOutcome.Abandoned = true;
+            break;
+        default:
+            aOutcome.FilesFailed = true;
+            break;
+        }
+    }
 }
 
 TInstallationOutcome Abandoned(TInstallationOutcome aOutcome)
@@ -145,14 +180,22 @@ std::vector<std::wstring> DescribeFailedEntries(const std::vector<TFailedEntry>&
     return lines;
 }
 
-std::wstring InstallationFailureText(const std::vector<std::wstring>& aProblems, size_t aShownLines)
+std::wstring InstallationFailureText(const std::vector<std::wstring>& aProblems, bool aRestored, size_t aShownLines)
 {
     std::wstring text = L"Установка не завершена. Не установлено:\r";
     for (size_t i = 0; i < aProblems.size() && i < aShownLines; ++i) text += L"\r" + aProblems[i];
     if (aProblems.size() > aShownLines)
         text += L"\r... и ещё " + std::to_wstring(aProblems.size() - aShownLines);
-    text += L"\r\rВерсия программы не записана как установленная. Закройте программы, которые могут "
+    text += aRestored ? L"\r\rПрежние файлы программы возвращены на место. " : L"\r\rНе все прежние файлы удалось вернуть. ";
+    text += L"Версия программы не записана как установленная. Закройте программы, которые могут "
             L"использовать эти файлы, и запустите установку снова.";
+    return text;
+}
+
+std::wstring InstallationRemarksText(const std::vector<std::wstring>& aRemarks)
+{
+    std::wstring text = L"Программа установлена с замечаниями:";
+    for (const std::wstring& remark : aRemarks) text += L"\r\n" + remark;
     return text;
 }
 
@@ -161,51 +204,74 @@ TInstallationOutcome RunInstallation(TWizardForEngine& aWizard, const TPayloadSt
     AbortRequested = false;
     TInstallationOutcome outcome;
     const std::wstring installFolder = aWizard.InstallFolder();
+    const std::wstring productFolder = installFolder + Product::FolderName;
     LogInstallationStart(aWizard, installFolder);
-    std::vector<std::wstring> problems;
     if (aWizard.ProductChosen()) {
-        const TLoggedStep step(L"Product");
-        const TMainProductResult product = InstallMainProduct(aWizard, aStore);
-        for (const TFailedEntry& failure : product.Failed)
-            (failure.Reason == TCopyFailure::cfNotExtracted ? outcome.ExtractionFailed : outcome.FilesFailed) = true;
-        Append(problems, DescribeFailedEntries(product.Failed));
+        TMainProductResult product;
+        {
+            const TLoggedStep step(L"Product");
+            product = InstallMainProduct(aWizard, aStore);
+        }
+        if (!product.Succeeded()) {
+            // The install folder is as it was; the staged files stay for another attempt.
+            const bool restored = std::none_of(product.Failed.begin(), product.Failed.end(), [](const TFailedEntry& e) {
+                return e.Reason == TCopyFailure::cfNotRestored;
+            });
+            ClassifyFailures(product.Failed, outcome);
+            LogEvent(std::wstring(L"Outcome: not completed, ") + std::to_wstring(product.Failed.size()) +
+                     L" file(s) not installed; " +
+                     (restored ? L"the install folder was put back as it was" : L"not every earlier file was put back") +
+                     L"; the installed version is not recorded");
+            aWizard.ShowInstallationFailed(InstallationFailureText(DescribeFailedEntries(product.Failed), restored));
+            return outcome;
+        }
+        // The product's own files are in place: their version is recorded now,
+        // whatever the companions and the shortcuts do afterwards.
+        WriteProductSideFiles(aStore, productFolder);
+        if (auto error = RecordInstalledVersion(aWizard.Versions(), installFolder)) {
+            LogEvent(L"Outcome: the version could not be recorded: " + *error);
+            outcome.NotRecorded = true;
+            aWizard.ShowInstallationFailed(L"Файлы программы установлены, но версию не удалось записать в реестр:\r" +
+                                           *error + L"\r\rЗапустите установку снова.");
+            return outcome;
+        }
+        LogRegistryValues(L"HKEY_CURRENT_USER\\", UpdaterUtils::kProductKeyPath,
+                          RegistryValuesAsText(HKEY_CURRENT_USER, UpdaterUtils::kProductKeyPath));
+        RegisterForAppsAndFeatures(aStore, installFolder, aWizard.Versions().FullActualVersion());
     }
     if (AbortRequested) return Abandoned(outcome);
+    std::vector<std::wstring> remarks;
     if (aWizard.EImzoChosen()) {
         const TLoggedStep step(L"E-Imzo");
-        Append(problems, LoggedProblems(InstallEImzo(aWizard, aStore), outcome));
+        Append(remarks, LoggedProblems(InstallEImzo(aWizard, aStore), outcome));
     }
-    if (aWizard.RemoteAssistantChosen()) {
+    // Once the user has abandoned the installation no further component is begun.
+    if (aWizard.RemoteAssistantChosen() && !AbortRequested) {
         const TLoggedStep step(L"Remote-assistance tool");
-        Append(problems, LoggedProblems(InstallRemoteAssistant(aWizard, aStore), outcome));
+        Append(remarks, LoggedProblems(InstallRemoteAssistant(aWizard, aStore), outcome));
     }
     if (AbortRequested) return Abandoned(outcome);
 
-    const std::wstring productFolder = installFolder + Product::FolderName;
     {
         const TLoggedStep step(L"Desktop shortcuts");
         for (const std::wstring& link : ReplaceDesktopShortcuts(installFolder, ReadDesktopFolders())) {
             LogEvent(L"Shortcut not written: " + link);
-            problems.push_back(L"ярлык " + link + L" не записан");
+            remarks.push_back(L"ярлык " + link + L" не записан");
             outcome.FilesFailed = true;
         }
     }
-    WriteProductSideFiles(aStore, productFolder, problems.empty());
-
-    if (!problems.empty()) {
-        // The staged files stay for another attempt; the registry keeps what it held.
-        LogEvent(L"Outcome: not completed, " + std::to_wstring(problems.size()) +
-                 L" problem(s); the installed version is not recorded");
-        aWizard.ShowInstallationFailed(InstallationFailureText(problems));
-        return outcome;
+    if (!aWizard.ProductChosen()) {
+        // The RAR tools serve every component; the manifest belongs to the product's files.
+        aStore.ExtractResourceToFile(Product::PayloadArchiver, productFolder + Product::ArchiverFile);
+        aStore.ExtractResourceToFile(Product::PayloadExtractor, productFolder + Product::ExtractorFile);
     }
-    aWizard.ShowFinishPage();
     RemoveStagedFiles();
-    RecordInstalledVersion(aWizard.Versions(), installFolder);
-    LogRegistryValues(L"HKEY_CURRENT_USER\\", UpdaterUtils::kProductKeyPath,
-                      RegistryValuesAsText(HKEY_CURRENT_USER, UpdaterUtils::kProductKeyPath));
-    if (aWizard.ProductChosen()) RegisterForAppsAndFeatures(aStore, installFolder, aWizard.Versions().FullActualVersion());
-    LogEvent(L"Outcome: completed, version " + aWizard.Versions().FullActualVersion() + L" installed");
-    outcome.Completed = true;
+    outcome.Completed = remarks.empty();
+    LogEvent(outcome.Completed ? L"Outcome: completed, version " + aWizard.Versions().FullActualVersion() + L" installed"
+                               : L"Outcome: installed with " + std::to_wstring(remarks.size()) + L" remark(s)");
+    if (remarks.empty())
+        aWizard.ShowFinishPage();
+    else
+        aWizard.ShowFinishPageWithRemarks(InstallationRemarksText(remarks));
     return outcome;
 }

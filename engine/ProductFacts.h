@@ -87,4 +87,11 @@ inline constexpr const wchar_t* Publisher = L"TVX";
 // The maker's key under the current user, above the product's key (UpdaterUtils::kProductKeyPath).
 inline constexpr const wchar_t* MakerKey = L"SOFTWARE\\TVX";
 
+// Under the staging folder while the product's files are copied: the installed
+// files the copy replaces, and the journal that lets an interrupted copy be undone.
+inline constexpr const wchar_t* BackupSubfolder = L"Backup\\";
+inline constexpr const wchar_t* RollbackJournalFile = L"rollback.journal";
+// The staging subfolder the E-Imzo setup is unpacked into.
+inline constexpr const wchar_t* EImzoSubfolder = L"EImzo\\";
+
 }  // namespace Product

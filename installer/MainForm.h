@@ -99,6 +99,7 @@ public:
     TVersion& Versions() override;
     void ShowWaitWindow() override;
     void ShowInstallationFailed(const std::wstring& aDetails) override;
+    void ShowFinishPageWithRemarks(const std::wstring& aRemarks) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND aWindow, UINT aMessage, WPARAM aWParam, LPARAM aLParam);
@@ -137,6 +138,7 @@ private:
     bool fClosePending = false;
     bool fClosed = false;
     bool fStagePending = false;
+    bool fInterruptedInstallationUndone = false;  // to be told when the window has appeared
 };
 
 // The program's wizard window, while it exists.

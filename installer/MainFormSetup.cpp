@@ -30,6 +30,15 @@ void TfrmMain::FormShow()
 void TfrmMain::Setup_Initialization()
 {
     TVersion& versions = *fVersions;
+    versions.GetCurrentVersionInfoFromReg();
+    const std::wstring& installed = versions.InstallPath();
+    // A copy cut off by a killed process or a power cut is undone before the mode is decided.
+    // The user is told once the window has appeared (Show).
+    if (fEngine.RestoreInterruptedInstallation(installed.empty() ? DefaultInstallFolder()
+                                                                 : WithTrailingBackslash(installed))) {
+        LogEvent(L"An interrupted installation was undone");
+        fInterruptedInstallationUndone = true;
+    }
     const TInstallTarget target = DecideInstallTarget(versions);
     const TSetupMode mode = target.Mode;
     LogEvent(L"Mode: " + SetupModeName(mode) + L", installed version " +

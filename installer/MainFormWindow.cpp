@@ -11,6 +11,7 @@
 #include "platform/TextConv.h"
 
 #include <exception>
+#include <utility>
 
 TfrmMain* frmMain = nullptr;
 
@@ -72,6 +73,8 @@ void TfrmMain::Show()
     RunHandler([this] { FormShow(); });
     ShowWindow(fWindow.Get(), SW_SHOW);
     UpdateWindow(fWindow.Get());
+    if (std::exchange(fInterruptedInstallationUndone, false))
+        fDialogs.ShowMessage(fWindow.Get(), WizardTexts::InterruptedInstallationUndone);
 }
 
 template <typename THandler>

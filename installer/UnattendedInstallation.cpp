@@ -5,6 +5,7 @@
 #include "engine/PathText.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
+#include "installer/DriveProbe.h"
 #include "installer/FolderRules.h"
 #include "installer/InstallTarget.h"
 #include "installer/UnattendedExitCodes.h"
@@ -57,6 +58,11 @@ void TUnattendedInstallation::ShowInstallationFailed(const std::wstring& aDetail
     LogEvent(L"The wizard would say: " + aDetails);
 }
 
+void TUnattendedInstallation::ShowFinishPageWithRemarks(const std::wstring& aRemarks)
+{
+    LogEvent(L"The wizard would say: " + aRemarks);
+}
+
 int TUnattendedInstallation::Run()
 {
     try {
@@ -79,6 +85,11 @@ int TUnattendedInstallation::Install()
     fVersions.GetActualVersionInfoFromFile(StagingFolder);
     LogEvent(L"Installer of version " + fVersions.FullActualVersion() + L", unattended");
 
+    fVersions.GetCurrentVersionInfoFromReg();
+    const std::wstring& recorded = fVersions.InstallPath();
+    // A copy cut off by a killed process or a power cut is undone before the mode is decided.
+    if (fEngine.RestoreInterruptedInstallation(recorded.empty() ? DefaultInstallFolder() : WithTrailingBackslash(recorded)))
+        LogEvent(L"An interrupted installation was undone");
     const TInstallTarget target = DecideInstallTarget(fVersions);
     LogEvent(L"Mode: " + SetupModeName(target.Mode) + L", installed version " +
              (fVersions.FullVersion().empty() ? L"none" : fVersions.FullVersion()));
@@ -106,7 +117,10 @@ int TUnattendedInstallation::Install()
 
     const TInstallationOutcome outcome = RunInstallation(*this, fStore);
     int code = ecInstalled;
-    if (!outcome.Completed) code = outcome.FilesFailed || !outcome.ExtractionFailed ? ecFilesFailed : ecExtractionFailed;
+    if (outcome.NotRecorded)
+        code = ecError;
+    else if (!outcome.Completed)
+        code = outcome.FilesFailed || !outcome.ExtractionFailed ? ecFilesFailed : ecExtractionFailed;
     LogEvent(L"Exit code " + std::to_wstring(code));
     return code;
 }

@@ -32,6 +32,7 @@ public:
     TVersion& Versions() override { return fVersions; }
     void ShowWaitWindow() override;
     void ShowInstallationFailed(const std::wstring& aDetails) override;
+    void ShowFinishPageWithRemarks(const std::wstring& aRemarks) override;
 
 private:
     int Install();

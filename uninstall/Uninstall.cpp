@@ -9,6 +9,7 @@
 #include "engine/ProductFacts.h"
 #include "platform/DriveProbe.h"
 #include "platform/FileRemoval.h"
+#include "platform/FolderLinks.h"
 #include "platform/Files.h"
 #include "platform/ProcessHandoff.h"
 #include "platform/ProgramArguments.h"
@@ -76,10 +77,10 @@ void RemoveOriginal(const std::wstring& aProductFolder, const THandoffReceiver& 
 {
     const std::wstring original = aProductFolder + Product::UninstallerExe;
     if (!aReceiver.WaitForStarterEnd(kOriginalEndMs)) LogEvent(L"The original uninstaller did not end in time");
-    uint32_t error = DeleteFileForcibly(original);
+    uint32_t error = DeleteFileEvenReadOnly(original);
     for (int attempt = 0; error != 0 && error != ERROR_FILE_NOT_FOUND && attempt < 20; ++attempt) {
         Sleep(250);  // the system may hold the image a moment after the process ended
-        error = DeleteFileForcibly(original);
+        error = DeleteFileEvenReadOnly(original);
     }
     LogEvent(error == 0 ? L"Removed " + original : L"Not removed " + original + L" (Windows error " + std::to_wstring(error) + L")");
     RemoveEmptyFoldersUpTo(aProductFolder, ParentFolder(aProductFolder));

@@ -9,6 +9,7 @@
 #include "engine/ProductFacts.h"
 #include "engine/TextCase.h"
 #include "platform/FileRemoval.h"
+#include "platform/FolderLinks.h"
 #include "platform/FileSystem.h"
 #include "platform/RegistryTree.h"
 #include "platform/WinError.h"
@@ -41,7 +42,7 @@ void RemoveTree(const std::wstring& aFolder, std::vector<std::wstring>& aNotRemo
         if (IsSubfolderToWalk(entry)) {
             RemoveTree(path + L"\\", aNotRemoved);
         } else if (!IsFolder(entry)) {
-            if (const uint32_t error = DeleteFileForcibly(path)) {
+            if (const uint32_t error = DeleteFileEvenReadOnly(path)) {
                 LogEvent(L"Not removed " + path + L": " + ErrorText(error));
                 aNotRemoved.push_back(path);
             }
@@ -81,7 +82,7 @@ std::vector<std::wstring> RemoveInstallation(const std::wstring& aProductFolder,
             LogEvent(L"Kept (the user's data) " + file.Path);
             continue;
         }
-        const uint32_t error = DeleteFileForcibly(file.Path);
+        const uint32_t error = DeleteFileEvenReadOnly(file.Path);
         if (error == 0) {
             LogEvent(L"Removed " + file.Path);
         } else if (!IsAbsent(error)) {

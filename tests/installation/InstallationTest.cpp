@@ -97,20 +97,22 @@ TEST_F(InstallationTest, RepairLeavesTheLastWorkedVersion)
     ExpectRecorded(L"5.9.140");
 }
 
-TEST_F(InstallationTest, OnlyEImzoStillWritesShortcutsProductFilesAndRecords)
+TEST_F(InstallationTest, OnlyEImzoWritesShortcutsAndToolsButRecordsNoProductVersion)
 {
     EXPECT_EQ(InstallToFinish({false, true, false}), kSuccess);
     EXPECT_FALSE(Exists(ProductFolder() + L"GrDef.ini"));
     EXPECT_FALSE(Exists(ProductFolder() + L"AA_v3.exe"));
-    for (const wchar_t* file : {L"verinfo.ini", L"rar.exe", L"unrar.exe"})
+    for (const wchar_t* file : {L"rar.exe", L"unrar.exe"})
         EXPECT_TRUE(Exists(ProductFolder() + file)) << testing::PrintToString(std::wstring(file));
+    // The product's files were not installed: nothing claims their version.
+    EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
+    EXPECT_TRUE(ProductKeyValues().empty());
     // The product's archive was staged but never unpacked in full.
     EXPECT_TRUE(Exists(StagingFolder() + L"Harvex.rar"));
     ExpectShortcuts();
-    ExpectRecorded(L"0.0.0");
 }
 
-TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitStopsBeforeShortcutsAndRecords)
+TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitKeepsTheProductWithItsRecordsAndStopsBeforeShortcuts)
 {
     SetEnvironmentVariableW(L"DEMO_AUTOCLOSE_SECONDS", nullptr);  // the setup waits for its user
     TInstallerRun run(DEMO_INSTALLER);
@@ -126,14 +128,15 @@ TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitStopsBeforeShortcutsAndRecor
     EXPECT_EQ(*question, WizardTexts::AskAbortOnClose);
     EXPECT_TRUE(run.WaitForExit(120s));
 
-    // The product is in place, the remote-assistance step ran, nothing after it did.
+    // The product is in place with its manifest and version records, written
+    // as soon as its files were; nothing after the E-Imzo step was begun.
     EXPECT_TRUE(Exists(ProductFolder() + L"GrDef.ini"));
-    EXPECT_TRUE(Exists(ProductFolder() + L"AA_v3.exe"));
+    EXPECT_FALSE(Exists(ProductFolder() + L"AA_v3.exe"));
     EXPECT_TRUE(LinkFilesIn(AllUsersDesktop()).empty());
     EXPECT_TRUE(LinkFilesIn(UserDesktop()).empty());
-    EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), ReadBytes(DEMO_BUILD_DIR L"\\verinfo.ini"));
     EXPECT_TRUE(Exists(StagingFolder() + L"verinfo.ini"));
-    EXPECT_TRUE(ProductKeyValues().empty());
+    ExpectRecorded(L"0.0.0");
 }
 
 TEST_F(InstallationTest, InstallIsRefusedWhileAProgramNamedLikeTheProductRuns)
@@ -213,7 +216,7 @@ TEST_F(InstallationTest, AFailedCopyIsReportedAndTheRegistryLeftAsItWas)
     CloseHandle(held);
 
     EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "held");
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"Harvex.ini"), SourceFile("Harvex.ini"));  // the others went in
+    EXPECT_FALSE(Exists(ProductFolder() + L"Harvex.ini"));  // the others were taken out again
     // No manifest beside the product claims the offered version either.
     EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
     EXPECT_EQ(ProductKeyValues(), before);
