@@ -117,8 +117,8 @@ protected:
 
     test_support::TFolderSnapshot Snapshot() const
     {
-        // The staging folder is the installer's own; everything else counts.
-        return test_support::SnapshotFolder(InstallFolder(), {L"HARVEX\\TMP\\"});
+        // The staging folder and the installation's log are the installer's own; everything else counts.
+        return test_support::SnapshotFolder(InstallFolder(), {L"HARVEX\\TMP\\", L"HARVEX\\INSTALL.LOG"});
     }
     void ExpectAsBefore()
     {

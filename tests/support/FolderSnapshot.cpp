@@ -45,6 +45,7 @@ void Walk(const std::wstring& aRoot, const std::wstring& aRelative, const std::v
             aSnapshot[key] = state;
             Walk(aRoot, relative + L"\\", aSkip, aSnapshot);
         } else {
+            if (std::find(aSkip.begin(), aSkip.end(), Upper(relative)) != aSkip.end()) continue;
             state.Bytes = ReadAll(aRoot + relative);
             state.WriteTime = (ULONGLONG(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
             aSnapshot[Upper(relative)] = state;

@@ -22,7 +22,8 @@ struct TFileState {
 using TFolderSnapshot = std::map<std::wstring, TFileState>;
 
 // aFolder ends with a backslash; subfolders named in aSkip (relative, upper
-// case, with a trailing backslash) are left out with everything in them.
+// case, with a trailing backslash) are left out with everything in them, and
+// so are files named there (relative, upper case).
 TFolderSnapshot SnapshotFolder(const std::wstring& aFolder, const std::vector<std::wstring>& aSkip = {});
 
 // The differences between two snapshots, one line each, for a failure message.

@@ -51,11 +51,24 @@ DWORD UnattendedTest::RunUninstaller(const std::wstring& aArguments)
 {
     const std::wstring program = ProductFolder() + L"uninstall.exe";
     const DWORD code = RunAndWait(L"\"" + program + L"\" " + aArguments);
+    // Its copy in the temporary folder finishes after the original has ended:
+    // the original's file and the folders it kept go then.
+    WaitForTheUninstallersCopy();
     if (code == 0) {
-        for (int i = 0; i < 100 && Exists(program); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
         EXPECT_FALSE(Exists(program)) << "the uninstaller's copy did not delete the original";
     }
     return code;
+}
+
+void UnattendedTest::WaitForTheUninstallersCopy() const
+{
+    const auto copyRuns = [] {
+        for (const std::wstring& image : RunningImages())
+            if (image.find(L"Harvex-uninstall-") != std::wstring::npos) return true;
+        return false;
+    };
+    for (int i = 0; i < 300 && copyRuns(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(copyRuns()) << "the uninstaller's copy still runs";
 }
 
 std::wstring UnattendedTest::ReadLog(const std::wstring& aPath) const

@@ -14,6 +14,8 @@ protected:
     // The product folder's uninstall.exe with aArguments; its exit code. After a
     // removal its copy deletes the original once it has ended: waits for that.
     DWORD RunUninstaller(const std::wstring& aArguments);
+    // Waits until no copy of the uninstaller runs from the temporary folder.
+    void WaitForTheUninstallersCopy() const;
 
     // The install folder as /D= takes it in quotes: without the last backslash,
     // which would keep the closing quote.

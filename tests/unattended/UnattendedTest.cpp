@@ -365,7 +365,7 @@ TEST_F(UnattendedTest, TheUninstallerAsksAndTheBoxDecidesOnTheUsersData)
 
     // Yes with the box ticked: the user's data goes too.
     EXPECT_EQ(UninstallAnswering(uninstaller, true, IDYES), 0u);
-    for (int i = 0; i < 100 && Exists(uninstaller); ++i) Sleep(100);
+    WaitForTheUninstallersCopy();
     EXPECT_EQ(FilesLeft(), std::vector<std::wstring>{});
     EXPECT_FALSE(Exists(InstallFolder()));
     EXPECT_TRUE(AppsEntry().empty());
