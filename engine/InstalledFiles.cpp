@@ -1,6 +1,7 @@
 #include "engine/InstalledFiles.h"
 
 #include "engine/Manifest.h"
+#include "engine/PathSafety.h"
 #include "engine/ProductFacts.h"
 #include "engine/TextCase.h"
 #include "platform/Files.h"
@@ -26,6 +27,9 @@ std::vector<TInstalledFile> InstalledProductFiles(const std::wstring& aInstallFo
     std::vector<TInstalledFile> files;
     for (const std::wstring& name : manifest.Files()) {
         const TManifestEntry entry = manifest.Entry(name);
+        // A row that leads out of the install folder placed nothing there (the
+        // installation refuses it), and nothing outside may be touched for it.
+        if (UnsafePathReason(entry.InstallPath + entry.FName)) continue;
         AddOnce(files, {aInstallFolder + entry.InstallPath + entry.FName, entry.ReadOnly});
     }
     for (const wchar_t* own : {Product::RemoteAssistantExe, Product::ArchiverFile, Product::ExtractorFile,

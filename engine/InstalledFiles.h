@@ -12,7 +12,8 @@ struct TInstalledFile {
     bool UserData = false;  // the manifest keeps it over updates (ReadOnly): the user's databases and settings
 };
 
-// Every file the manifest in aInstallFolder + "Harvex\" places, then the files
+// Every file the manifest in aInstallFolder + "Harvex\" places (rows that lead
+// out of the install folder left out), then the files
 // the installer itself leaves in the product folder (the remote-assistance
 // tool, the RAR tools, the manifest, the uninstaller, the installation log),
 // each path once. aInstallFolder ends with a backslash.

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "InstallerDriver.h"
 
@@ -227,6 +228,11 @@ TEST_F(UnattendedTest, UninstallRemovesTheInstallationButTheUsersData)
     ASSERT_TRUE(Listed(AppsAndFeaturesList()));
     // The user's own file in a product folder keeps that folder.
     WriteBytes(ProductFolder() + L"Help\\notes.txt", "the user's notes");
+    // A manifest row that leads out of the install folder removes nothing there.
+    std::ofstream(std::filesystem::path(ProductFolder() + L"verinfo.ini"), std::ios::binary | std::ios::app)
+        << "\r\n[Escape.txt]\r\nInstallPath=..\\Outside\\\r\nReadOnly=0\r\n";
+    std::filesystem::create_directories(std::filesystem::path(fScratch.Path() + L"Outside"));
+    WriteBytes(fScratch.Path() + L"Outside\\Escape.txt", "outside");
     const std::wstring log = fScratch.Path() + L"logs\\uninstall.log";
 
     EXPECT_EQ(RunUninstaller(L"/S \"/LOG=" + log + L"\""), 0u);
@@ -237,6 +243,7 @@ TEST_F(UnattendedTest, UninstallRemovesTheInstallationButTheUsersData)
                                                       L"Harvex\\Help\\notes.txt"}));
     EXPECT_FALSE(Exists(ProductFolder() + L"tmp"));
     EXPECT_FALSE(Exists(ProductFolder() + L"WordDoc"));
+    EXPECT_EQ(ReadBytes(fScratch.Path() + L"Outside\\Escape.txt"), "outside");
     EXPECT_TRUE(LinkFilesIn(AllUsersDesktop()).empty());
     EXPECT_TRUE(LinkFilesIn(UserDesktop()).empty());
     EXPECT_TRUE(AppsEntry().empty());
