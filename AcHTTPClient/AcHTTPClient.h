@@ -1,7 +1,8 @@
 #pragma once
 // Downloads one file over HTTP or HTTPS into a ".parts" file beside the
-// destination, resumes from that file when the server accepts byte ranges, and
-// moves it into place once it holds the announced size.
+// destination, resumes from that file when the server accepts byte ranges and the
+// file there is still the one the ".parts" file began with, and moves it into
+// place once it holds the announced size.
 #include "AcHTTPClient/HTTPClientException.h"
 #include "platform/WinHttpClient.h"
 
@@ -43,6 +44,14 @@ public:
     TWinHttpClient& HTTPClient() { return FHTTPClient; }
 
     static constexpr int32_t kTimeoutMs = 30000;
+
+    // The files a download of aDestFileName keeps between calls: the bytes so far,
+    // and where they came from.
+    static std::wstring PartialFileName(const std::wstring& aDestFileName) { return aDestFileName + L".parts"; }
+    static std::wstring PartialOriginFileName(const std::wstring& aDestFileName)
+    {
+        return aDestFileName + L".parts.origin";
+    }
 
 private:
     void DataReceived(int64_t aContentLength, int64_t aReadCount, bool& aAbort);

@@ -1,6 +1,7 @@
 #include "Keltrix.Updater/BaseUpdater.h"
 
 #include "Keltrix.Updater/DownloadException.h"
+#include "Keltrix.Updater/UpdateFiles.h"
 #include "Keltrix.Updater/UpdateServer.h"
 #include "Keltrix.Updater/UpdaterUtils.h"
 #include "Keltrix.Vcl.Utils/IniFileUtils.h"
@@ -8,7 +9,10 @@
 #include "Keltrix.Vcl.Utils/TextConv.h"
 #include "Logger/Logger.h"
 #include "platform/FileSystem.h"
+#include "platform/Files.h"
+#include "platform/WholeFile.h"
 
+#include <optional>
 #include <stdexcept>
 
 namespace {
@@ -27,11 +31,6 @@ std::wstring FolderName(int32_t aPlatform, int32_t aVersion)
 std::wstring CodeText(THTTPClientErrorCode aCode)
 {
     return std::to_wstring(static_cast<int>(aCode));
-}
-
-void DeleteIfPresent(const std::wstring& aFileName)
-{
-    if (FileExists(aFileName)) DeleteOneFile(aFileName);
 }
 
 struct TOfferedVersion {
@@ -96,7 +95,7 @@ bool TBaseUpdater::DownloadFromServer(const std::wstring& aPath, const std::wstr
 bool TBaseUpdater::DownloadServInfo()
 {
     const std::wstring servInfo = fUpdatesPath + kServInfoFileName;
-    DeleteIfPresent(servInfo);
+    DeleteWithDownloadLeftovers(servInfo);
     const bool downloaded =
         DownloadFromServer(std::wstring(UpdateServer::kRootPath) + L"/verinfo/" + kServInfoFileName, servInfo);
     return downloaded && FileExists(servInfo);
@@ -109,7 +108,7 @@ bool TBaseUpdater::DownloadVersionInfo(TUpdateType aCheckerType)
     const std::wstring root = UpdateServer::kRootPath;
     bool downloaded = false;
     try {
-        DeleteIfPresent(manifest);
+        DeleteWithDownloadLeftovers(manifest);
         const std::wstring path =
             aCheckerType == TUpdateType::utVersion
                 ? root + L"/verinfo/" + UpdaterUtils::kManifestFileName
@@ -153,25 +152,42 @@ bool TBaseUpdater::DownloadVersionInfo(TUpdateType aCheckerType)
     // Updates go one version at a time: when the server is two or more versions
     // ahead, the version right after the installed one is offered instead.
     if (fVersion->ActualVersion() - fVersion->CurrentVersion() > 1) {
+        // The next version's manifest arrives under a name of its own and replaces
+        // "verinfo.ini" only once it is complete and readable; otherwise the newest
+        // version's manifest and values stay together.
+        const std::wstring stepManifest = fUpdatesPath + kStepManifestFileName;
         try {
-            DeleteIfPresent(manifest);
+            DeleteWithDownloadLeftovers(stepManifest);
             const std::wstring path = root + L"/" +
                                       FolderName(fVersion->CurrentPlatform(), fVersion->CurrentVersion() + 1) + L"/" +
                                       UpdaterUtils::kManifestFileName;
-            if (DownloadFromServer(path, manifest) && FileExists(manifest)) ReadVersionFile(log);
+            if (DownloadFromServer(path, stepManifest) && FileExists(stepManifest)) {
+                const TOfferedVersion offered = ReadOfferedVersion(stepManifest);
+                const std::optional<std::string> bytes = ReadWholeFile(stepManifest);
+                if (bytes) {
+                    ReplaceWholeFile(manifest, *bytes);
+                    SetOffered(offered.platform, offered.version, offered.build, log);
+                }
+            }
         } catch (...) {
             // The newest version's values stay.
         }
+        DeleteFileAt(stepManifest);
     }
     return true;
 }
 
 void TBaseUpdater::ReadVersionFile(TLogger& aLog)
 {
-    // All three values change together or not at all.
     const TOfferedVersion offered = ReadOfferedVersion(fUpdatesPath + UpdaterUtils::kManifestFileName);
-    fVersion->SetActualPlatform(offered.platform);
-    fVersion->SetActualVersion(offered.version);
-    fVersion->SetActualBuild(offered.build);
+    SetOffered(offered.platform, offered.version, offered.build, aLog);
+}
+
+void TBaseUpdater::SetOffered(int32_t aPlatform, int32_t aVersion, int32_t aBuild, TLogger& aLog)
+{
+    // All three values change together or not at all.
+    fVersion->SetActualPlatform(aPlatform);
+    fVersion->SetActualVersion(aVersion);
+    fVersion->SetActualBuild(aBuild);
     aLog.Info(L"Version file is successfully readed");
 }

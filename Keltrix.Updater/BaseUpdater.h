@@ -40,6 +40,8 @@ public:
 
     static constexpr const wchar_t* kLogFileName = L"Updates.log";
     static constexpr const wchar_t* kServInfoFileName = L"servinfo.ini";
+    // Where the next version's manifest arrives before it replaces "verinfo.ini".
+    static constexpr const wchar_t* kStepManifestFileName = L"verinfo.step.ini";
 
 protected:
     void InitFields(const std::wstring& aUpdatesPath, bool aCheckPath, bool aUseTestURL);
@@ -47,6 +49,8 @@ protected:
 private:
     // Reads the offered version from the downloaded manifest.
     void ReadVersionFile(class TLogger& aLog);
+    // Takes the offered platform, version and build and logs that the manifest was read.
+    void SetOffered(int32_t aPlatform, int32_t aVersion, int32_t aBuild, TLogger& aLog);
 
     bool fUseTestURL = false;
     std::unique_ptr<TVersion> fVersion;

@@ -3,6 +3,7 @@
 
 #include "Keltrix.Updater/DownloadException.h"
 #include "Keltrix.Updater/UpdateChecker.h"
+#include "Keltrix.Updater/UpdateFiles.h"
 #include "Keltrix.Updater/UpdateServer.h"
 #include "Keltrix.Vcl.Utils/ExtractWith7Zip.h"
 #include "Keltrix.Vcl.Utils/FileIOUtils.h"
@@ -57,7 +58,7 @@ std::wstring UpdaterUtils::GetUpdateChangesFileText(const std::wstring& aAppPath
     const std::wstring archive = changeText + L".rar";
     bool downloaded = false;
     try {
-        if (FileExists(changeText)) DeleteOneFile(changeText);
+        DeleteUpdateFile(changeText);
         if (checker->CheckUpdate(aUpdateType)) {
             const TVersion& version = checker->Version();
             downloaded = checker->DownloadFromServer(std::wstring(UpdateServer::kRootPath) +
@@ -91,6 +92,10 @@ std::wstring UpdaterUtils::GetUpdateChangesFileText(const std::wstring& aAppPath
         DeleteIgnoringFailure(changeText);
         DeleteIgnoringFailure(archive);
         log.Info(L"Change txt file is successfully readed");
+    } else {
+        // An archive that cannot be unpacked would stand in the way of every later
+        // download of it; without it the next call fetches it again.
+        DeleteIgnoringFailure(archive);
     }
     return result;
 }
@@ -99,6 +104,6 @@ std::wstring UpdaterUtils::GetChangeText(const std::wstring& aAppPath, const std
 {
     if (!ExtractWith7Zip(aAppPath, aFilePath + L".rar", L"*.*", FolderOf(aFilePath), kArchivePassword)) return {};
     std::wstring text = LoadText(aFilePath);
-    DeleteOneFile(aFilePath);
+    DeleteUpdateFile(aFilePath);
     return text;
 }

@@ -5,6 +5,7 @@
 #include "platform/WinError.h"
 
 #include <windows.h>
+#include <wincrypt.h>
 #include <winhttp.h>
 
 #include <algorithm>
@@ -96,6 +97,23 @@ THttpResponse ReadResponse(HINTERNET aRequest)
     return response;
 }
 
+// "Basic " and the Base64 text of "user:password" in UTF-8.
+std::wstring BasicCredentials(const std::wstring& aUserName, const std::wstring& aPassword)
+{
+    const std::string pair = WideToUtf8(aUserName + L":" + aPassword);
+    const auto* bytes = reinterpret_cast<const BYTE*>(pair.data());
+    const DWORD flags = CRYPT_STRING_BASE64 | CRYPT_STRING_NOCRLF;
+    DWORD length = 0;
+    if (!CryptBinaryToStringW(bytes, static_cast<DWORD>(pair.size()), flags, nullptr, &length))
+        RaiseLastError(L"CryptBinaryToStringW");
+    std::wstring text(length, L'\0');
+    if (!CryptBinaryToStringW(bytes, static_cast<DWORD>(pair.size()), flags, text.data(), &length))
+        RaiseLastError(L"CryptBinaryToStringW");
+    text.resize(length);
+    while (!text.empty() && (text.back() == L'\0' || text.back() == L'\r' || text.back() == L'\n')) text.pop_back();
+    return L"Basic " + text;
+}
+
 // "http://proxy" and port 3128 give "proxy:3128", the form WinHTTP expects.
 std::wstring ProxyServerText(const TProxySettings& aProxy)
 {
@@ -153,12 +171,16 @@ THttpResponse TWinHttpClient::Head(const std::wstring& aUrl)
     return Send(L"HEAD", aUrl, {}, nullptr);
 }
 
-THttpResponse TWinHttpClient::Get(const std::wstring& aUrl, THttpBodySink& aSink, const std::wstring& aRange)
+THttpResponse TWinHttpClient::Get(const std::wstring& aUrl, THttpBodySink& aSink, const std::wstring& aRange,
+                                  const std::wstring& aIfRange)
 {
-    return Send(L"GET", aUrl, aRange, &aSink);
+    std::wstring headers;
+    if (!aRange.empty()) headers += L"Range: " + aRange + L"\r\n";
+    if (!aRange.empty() && !aIfRange.empty()) headers += L"If-Range: " + aIfRange + L"\r\n";
+    return Send(L"GET", aUrl, headers, &aSink);
 }
 
-THttpResponse TWinHttpClient::Send(const wchar_t* aVerb, const std::wstring& aUrl, const std::wstring& aRange,
+THttpResponse TWinHttpClient::Send(const wchar_t* aVerb, const std::wstring& aUrl, const std::wstring& aHeaders,
                                    THttpBodySink* aSink)
 {
     URL_COMPONENTS parts{};
@@ -187,19 +209,38 @@ THttpResponse TWinHttpClient::Send(const wchar_t* aVerb, const std::wstring& aUr
         RaiseLastError(L"WinHttpSetTimeouts");
     TInternetHandle connection(WinHttpConnect(fSession->handle.Get(), host.c_str(), parts.nPort, 0));
     if (!connection) RaiseLastError(L"WinHttpConnect");
-    TInternetHandle request(WinHttpOpenRequest(connection.Get(), aVerb, path.c_str(), nullptr, WINHTTP_NO_REFERER,
-                                               WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
-    if (!request) RaiseLastError(L"WinHttpOpenRequest");
-    if (!WinHttpSetTimeouts(request.Get(), 0, fConnectionTimeout, fResponseTimeout, fResponseTimeout))
-        RaiseLastError(L"WinHttpSetTimeouts");
+    const auto openRequest = [&] {
+        TInternetHandle request(WinHttpOpenRequest(connection.Get(), aVerb, path.c_str(), nullptr, WINHTTP_NO_REFERER,
+                                                   WINHTTP_DEFAULT_ACCEPT_TYPES, secure ? WINHTTP_FLAG_SECURE : 0));
+        if (!request) RaiseLastError(L"WinHttpOpenRequest");
+        if (!WinHttpSetTimeouts(request.Get(), 0, fConnectionTimeout, fResponseTimeout, fResponseTimeout))
+            RaiseLastError(L"WinHttpSetTimeouts");
+        return request;
+    };
+    TInternetHandle request = openRequest();
 
-    const std::wstring headers = aRange.empty() ? std::wstring() : L"Range: " + aRange + L"\r\n";
     bool proxyCredentialsSent = false;
     THttpResponse response;
     for (;;) {
-        if (!WinHttpSendRequest(request.Get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
-                                headers.empty() ? 0 : static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0))
-            RaiseLastError(L"WinHttpSendRequest");
+        if (!WinHttpSendRequest(request.Get(), aHeaders.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : aHeaders.c_str(),
+                                aHeaders.empty() ? 0 : static_cast<DWORD>(-1), WINHTTP_NO_REQUEST_DATA, 0, 0, 0)) {
+            const DWORD error = GetLastError();
+            // Some WinHTTPs (Wine) do not hand back a proxy's 407 to the tunnel of an
+            // HTTPS request (CONNECT) but go on to the TLS handshake, which fails. They
+            // build the CONNECT from the request's own headers, so the user name of the
+            // settings goes there once, on a request of its own (the failed one cannot
+            // be sent again); a proxy that still refuses leaves this error.
+            if (error != ERROR_WINHTTP_SECURE_CHANNEL_ERROR || !secure || fProxy.Host.empty() ||
+                fProxy.UserName.empty() || proxyCredentialsSent)
+                throw EWinHttpError(L"WinHttpSendRequest", error);
+            request = openRequest();
+            const std::wstring header = L"Proxy-Authorization: " + BasicCredentials(fProxy.UserName, fProxy.Password);
+            if (!WinHttpAddRequestHeaders(request.Get(), header.c_str(), static_cast<DWORD>(-1),
+                                          WINHTTP_ADDREQ_FLAG_ADD | WINHTTP_ADDREQ_FLAG_REPLACE))
+                RaiseLastError(L"WinHttpAddRequestHeaders");
+            proxyCredentialsSent = true;
+            continue;
+        }
         if (!WinHttpReceiveResponse(request.Get(), nullptr)) RaiseLastError(L"WinHttpReceiveResponse");
         response = ReadResponse(request.Get());
         // A proxy that wants a password answers 407 first; the user name of the

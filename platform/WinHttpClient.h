@@ -76,13 +76,15 @@ public:
     void SetOnDataReceived(THttpDataReceived aHandler) { fOnDataReceived = std::move(aHandler); }
 
     THttpResponse Head(const std::wstring& aUrl);
-    // aRange is the value of a "Range" header, or empty for none. The body goes to
-    // aSink only when its Open accepts the response.
-    THttpResponse Get(const std::wstring& aUrl, THttpBodySink& aSink, const std::wstring& aRange = {});
+    // aRange is the value of a "Range" header, or empty for none; aIfRange the value
+    // of an "If-Range" header sent with it. The body goes to aSink only when its
+    // Open accepts the response.
+    THttpResponse Get(const std::wstring& aUrl, THttpBodySink& aSink, const std::wstring& aRange = {},
+                      const std::wstring& aIfRange = {});
 
 private:
     class TRequest;
-    THttpResponse Send(const wchar_t* aVerb, const std::wstring& aUrl, const std::wstring& aRange,
+    THttpResponse Send(const wchar_t* aVerb, const std::wstring& aUrl, const std::wstring& aHeaders,
                        THttpBodySink* aSink);
 
     struct TSession;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ExitCode.h"
+#include "cli/ExitCode.h"
 
 namespace rar {
 using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
@@ -32,8 +32,8 @@ inline int runGuarded(NamedCommandFunction command, const std::string& program, 
 #ifdef _WIN32
 #include <windows.h>
 
-#include "CommandLine.h"
-#include "Utf.h"
+#include "cli/CommandLine.h"
+#include "streams/Utf.h"
 
 namespace rar {
 // The module's file name, not the first argument: a caller may start the program by

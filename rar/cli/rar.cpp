@@ -1,4 +1,4 @@
 #include "ConsoleEntry.h"
-#include "RarCommand.h"
+#include "cli/RarCommand.h"
 
 RAR_CONSOLE_MAIN(rar::runRar)

@@ -2,8 +2,8 @@
 #include <csignal>
 
 #include "ConsoleEntry.h"
-#include "SevenZipCommand.h"
-#include "UnrarCommand.h"
+#include "cli/SevenZipCommand.h"
+#include "cli/UnrarCommand.h"
 
 namespace {
 

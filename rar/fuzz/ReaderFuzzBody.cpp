@@ -1,9 +1,9 @@
 #include "ReaderFuzzBody.h"
 
-#include "ArchiveReader.h"
-#include "RarError.h"
-#include "SafePath.h"
-#include "WildcardMask.h"
+#include "format/ArchiveReader.h"
+#include "streams/RarError.h"
+#include "format/SafePath.h"
+#include "format/WildcardMask.h"
 
 namespace {
 

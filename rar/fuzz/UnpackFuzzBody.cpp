@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "RarError.h"
+#include "streams/RarError.h"
 #include "unpack/Unpacker.h"
 
 namespace {

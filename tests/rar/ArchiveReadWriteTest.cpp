@@ -7,11 +7,11 @@
 #include <random>
 #include <sstream>
 
-#include "ArchiveFormat.h"
-#include "ArchiveReader.h"
-#include "ArchiveWriter.h"
-#include "Crc32.h"
-#include "RarError.h"
+#include "format/ArchiveFormat.h"
+#include "format/ArchiveReader.h"
+#include "format/ArchiveWriter.h"
+#include "streams/Crc32.h"
+#include "streams/RarError.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestFiles.h"
 

@@ -5,8 +5,8 @@
 
 #include <functional>
 
-#include "DataSink.h"
-#include "RarError.h"
+#include "streams/DataSink.h"
+#include "streams/RarError.h"
 #include "unpack/SlidingWindow.h"
 #include "unpack/StandardFilters.h"
 #include "support/PackedStream.h"

@@ -4,10 +4,10 @@
 #include <fstream>
 #include <numeric>
 
-#include "AesCbc.h"
-#include "Crc32.h"
-#include "KeyDerivation.h"
-#include "Sha1.h"
+#include "crypto/AesCbc.h"
+#include "streams/Crc32.h"
+#include "crypto/KeyDerivation.h"
+#include "crypto/Sha1.h"
 #include "support/MiniJson.h"
 #include "support/TestFiles.h"
 

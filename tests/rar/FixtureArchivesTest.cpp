@@ -6,8 +6,8 @@
 #include <fstream>
 #include <set>
 
-#include "ArchiveReader.h"
-#include "RarError.h"
+#include "format/ArchiveReader.h"
+#include "streams/RarError.h"
 #include "support/MiniJson.h"
 #include "support/Sha256.h"
 #include "support/TestFiles.h"

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveFormat.h"
-#include "ArchiveReader.h"
-#include "ByteSource.h"
+#include "format/ArchiveFormat.h"
+#include "format/ArchiveReader.h"
+#include "streams/ByteSource.h"
 #include "support/MiniJson.h"
 #include "support/PpmdEncoder.h"
 #include "support/Sha256.h"

@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveReader.h"
-#include "ByteSource.h"
-#include "DataSink.h"
+#include "format/ArchiveReader.h"
+#include "streams/ByteSource.h"
+#include "streams/DataSink.h"
 #include "support/MiniJson.h"
 #include "support/OfficialDecoder.h"
 #include "support/PpmdEncoder.h"

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "ExitCode.h"
+#include "cli/ExitCode.h"
 #include "support/ArchiveBuilder.h"
 #include "support/RunProgram.h"
 #include "support/TestFiles.h"

@@ -5,9 +5,9 @@
 #include <algorithm>
 #include <sstream>
 
-#include "ArchiveReader.h"
-#include "ExitCode.h"
-#include "RarCommand.h"
+#include "format/ArchiveReader.h"
+#include "cli/ExitCode.h"
+#include "cli/RarCommand.h"
 #include "support/TestFiles.h"
 
 namespace {

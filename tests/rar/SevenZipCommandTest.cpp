@@ -6,7 +6,7 @@
 #include <atomic>
 #include <sstream>
 
-#include "SevenZipCommand.h"
+#include "cli/SevenZipCommand.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestFiles.h"
 

@@ -1,10 +1,10 @@
 // Name encoding, entry-name safety, masks and the raw command-line split.
 #include <gtest/gtest.h>
 
-#include "CommandLine.h"
-#include "NameEncoding.h"
-#include "SafePath.h"
-#include "WildcardMask.h"
+#include "cli/CommandLine.h"
+#include "format/NameEncoding.h"
+#include "format/SafePath.h"
+#include "format/WildcardMask.h"
 
 namespace {
 

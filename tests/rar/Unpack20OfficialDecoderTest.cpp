@@ -8,7 +8,7 @@
 
 #include <random>
 
-#include "DataSink.h"
+#include "streams/DataSink.h"
 #include "ScratchFolder.h"
 #include "support/OfficialDecoder.h"
 #include "support/PackedStream.h"

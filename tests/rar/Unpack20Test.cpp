@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "DataSink.h"
-#include "RarError.h"
+#include "streams/DataSink.h"
+#include "streams/RarError.h"
 #include "support/PackedStream.h"
 #include "unpack/Unpacker.h"
 

@@ -7,10 +7,10 @@
 #include <fstream>
 #include <sstream>
 
-#include "ArchiveReader.h"
-#include "ExitCode.h"
-#include "FileTimes.h"
-#include "UnrarCommand.h"
+#include "format/ArchiveReader.h"
+#include "cli/ExitCode.h"
+#include "format/FileTimes.h"
+#include "cli/UnrarCommand.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MiniJson.h"
 #include "support/Sha256.h"

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -87,8 +88,8 @@ TEST_F(Download, ResumesRestartsOrKeepsThePartialFile)
          "HEAD, GET bytes=1000-5000"},
         {"range ignored: the whole body replaces the partial file", TServer::Fault, "ignoreranges",
          PatternBytes(0, 1000), true, whole, "", "HEAD, GET bytes=1000-5000"},
-        {"206 from another offset is not appended", TServer::Fault, "wrongrange", PatternBytes(0, 1000), false, "",
-         PatternBytes(0, 1000), "HEAD, GET bytes=1000-5000"},
+        {"206 from another offset: not appended, asked again from the start", TServer::Fault, "wrongrange",
+         PatternBytes(0, 1000), true, whole, "", "HEAD, GET bytes=1000-5000, GET"},
         {"no Content-Length: an empty partial file, no GET", TServer::Fault, "nolength", std::nullopt, false, "", "",
          "HEAD"},
         {"Content-Length 0: no GET", TServer::Fault, "zerolength", PatternBytes(0, 10), false, "",
@@ -187,8 +188,9 @@ TEST_F(Download, CancelledFromTheProgressHandlerKeepsTheBytesAndTheNextCallResum
     client.SetOnProgress({});
     const size_t logged = LineCount(Servers().nginxRequests);
     EXPECT_TRUE(client.Download(served.Url(Servers().http), Destination()));
+    // nginx's "ETag" of the first answer goes with the range.
     EXPECT_EQ(RequestsAfter(Servers().nginxRequests, logged),
-              "HEAD, GET bytes=" + std::to_string(kept.size()) + "-" + std::to_string(size));
+              "HEAD, GET bytes=" + std::to_string(kept.size()) + "-" + std::to_string(size) + " If-Range");
     EXPECT_EQ(ReadBytes(Destination()), PatternBytes(0, size));
 }
 
@@ -208,7 +210,7 @@ TEST_F(Download, ALineCutMidBodyKeepsWhatArrivedAndTheNextCallResumes)
     EXPECT_EQ(ReadBytes(Partial()), PatternBytes(0, 50000));
 
     EXPECT_TRUE(client.Download(url, Destination()));
-    EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), "HEAD, GET, HEAD, GET bytes=50000-100000");
+    EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), "HEAD, GET, HEAD, GET bytes=50000-100000 If-Range");
     EXPECT_EQ(ReadBytes(Destination()), PatternBytes(0, 100000));
 }
 
@@ -219,11 +221,19 @@ TEST_F(Download, ServerErrorsRaiseWithStatusAndTextAndNeverWriteTheErrorBody)
         std::optional<std::string> partial;
         const char* message;
         std::optional<std::string> partialAfter;  // nothing: no partial file
+        const char* requests;
     } cases[] = {
-        {"head404", std::nullopt, "Server error 404: Not Found", std::nullopt},
-        {"head500", PatternBytes(0, 1000), "Server error 500: Internal Server Error", PatternBytes(0, 1000)},
-        {"get404", std::nullopt, "Server error 404: Not Found", std::string()},
-        {"get500", PatternBytes(0, 1000), "Server error 500: Internal Server Error", PatternBytes(0, 1000)},
+        {"head404", std::nullopt, "Server error 404: Not Found", std::nullopt, "HEAD"},
+        {"head500", PatternBytes(0, 1000), "Server error 500: Internal Server Error", PatternBytes(0, 1000), "HEAD"},
+        {"get404", std::nullopt, "Server error 404: Not Found", std::string(), "HEAD, GET"},
+        {"get500", PatternBytes(0, 1000), "Server error 500: Internal Server Error", PatternBytes(0, 1000),
+         "HEAD, GET bytes=1000-5000"},
+        // Answers that would leave the download stuck: asked once more from the start, then raised.
+        {"alwayswrongrange", PatternBytes(0, 1000), "Server error 206: Partial Content", PatternBytes(0, 1000),
+         "HEAD, GET bytes=1000-5000, GET"},
+        {"nocontent", PatternBytes(0, 1000), "Server error 204: No Content", PatternBytes(0, 1000),
+         "HEAD, GET bytes=1000-5000, GET"},
+        {"nocontent", std::nullopt, "Server error 204: No Content", std::string(), "HEAD, GET, GET"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
@@ -232,6 +242,7 @@ TEST_F(Download, ServerErrorsRaiseWithStatusAndTextAndNeverWriteTheErrorBody)
         if (c.partial) WriteBytes(destination + L".parts", *c.partial);
         const std::wstring url =
             Servers().fault + L"/" + std::wstring(c.mode, c.mode + strlen(c.mode)) + L"/5000/error.bin";
+        const size_t logged = LineCount(Servers().faultRequests);
         try {
             client.Download(url, destination);
             ADD_FAILURE() << "no exception";
@@ -239,11 +250,79 @@ TEST_F(Download, ServerErrorsRaiseWithStatusAndTextAndNeverWriteTheErrorBody)
             EXPECT_STREQ(e.what(), c.message);
             EXPECT_EQ(e.ErrorCode(), THTTPClientErrorCode::ecServerError);
         }
+        EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), c.requests);
         EXPECT_EQ(std::filesystem::exists(destination + L".parts"), c.partialAfter.has_value());
         if (c.partialAfter) {
             EXPECT_EQ(ReadBytes(destination + L".parts"), *c.partialAfter);
         }
     }
+}
+
+// A file of the document root that the fault server serves, with a set modification time.
+void ServeFile(const std::wstring& aPath, const std::string& aBytes, std::chrono::hours aAge)
+{
+    std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
+    WriteBytes(aPath, aBytes);
+    std::filesystem::last_write_time(aPath, std::filesystem::file_time_type::clock::now() - aAge);
+}
+
+TEST_F(Download, ResumesOnlyWhileTheServersFileIsTheOneThePartialFileBeganWith)
+{
+    constexpr size_t size = 100000;
+    const std::string before = PatternBytes(0, size);
+    const struct {
+        const char* name;
+        const wchar_t* validators;  // the fault server's "v" query: which validators it sends
+        std::optional<std::string> after;  // the file on the server at the resume; nothing: unchanged
+        const char* requests;  // of the resume
+    } cases[] = {
+        {"unchanged, both validators", L"", std::nullopt, "HEAD, GET bytes=50000-100000 If-Range"},
+        {"unchanged, no validator", L"none", std::nullopt, "HEAD, GET bytes=50000-100000"},
+        // The answer to HEAD already shows the change: no range is asked for.
+        {"same size changed, ETag", L"etag", PatternBytes(7, size), "HEAD, GET"},
+        {"same size changed, Last-Modified", L"date", PatternBytes(7, size), "HEAD, GET"},
+        {"other size, ETag", L"etag", PatternBytes(7, size + 20000), "HEAD, GET"},
+        {"other size, no validator", L"none", PatternBytes(7, size + 20000), "HEAD, GET"},
+        // Without validators on HEAD the server judges "If-Range": the whole new file, or the rest.
+        {"unchanged, ETag on GET only", L"etag-get", std::nullopt, "HEAD, GET bytes=50000-100000 If-Range"},
+        {"same size changed, ETag on GET only", L"etag-get", PatternBytes(7, size),
+         "HEAD, GET bytes=50000-100000 If-Range"},
+    };
+    const std::wstring served = Servers().documentRoot + L"dl\\origin.bin";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchFolder caseFolder;
+        const std::wstring destination = caseFolder.File(L"file.bin");
+        const std::wstring query = std::wstring(L"/file/dl/origin.bin?v=") + c.validators;
+        ServeFile(served, before, std::chrono::hours(2));
+        // The line is cut halfway through the first download.
+        try {
+            EXPECT_FALSE(client.Download(Servers().fault + L"/cut" + query, destination));
+        } catch (const EWinHttpError&) {
+        }
+        ASSERT_EQ(ReadBytes(destination + L".parts"), PatternBytes(0, size / 2));
+        if (c.after) ServeFile(served, *c.after, std::chrono::hours(1));
+
+        const size_t logged = LineCount(Servers().faultRequests);
+        EXPECT_TRUE(client.Download(Servers().fault + L"/ranges" + query, destination));
+
+        EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), c.requests);
+        EXPECT_EQ(ReadBytes(destination), c.after.value_or(before));
+        EXPECT_FALSE(std::filesystem::exists(destination + L".parts"));
+        EXPECT_FALSE(std::filesystem::exists(destination + L".parts.origin"));
+    }
+    std::filesystem::remove(served);
+}
+
+TEST_F(Download, ACompletePartialFileOfAnotherVersionIsNotMovedIntoPlace)
+{
+    // The last bytes of an older file of the same size had arrived when the program stopped before the move.
+    WritePartial(Garbage(kFileSize));
+    WriteBytes(Destination() + L".parts.origin", "Validator: \"older\"\r\nLength: 5000\r\n");
+    const size_t logged = LineCount(Servers().faultRequests);
+    EXPECT_TRUE(client.Download(Servers().fault + L"/ranges/5000/complete.bin", Destination()));
+    EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), "HEAD, GET");
+    EXPECT_EQ(ReadBytes(Destination()), PatternBytes(0, kFileSize));
 }
 
 TEST_F(Download, AnExistingDestinationFailsBeforeAnyRequest)
@@ -304,11 +383,15 @@ TEST_F(Download, ThroughAProxyWithBasicAuthentication)
     NginxFile served("proxy.bin", kFileSize);
     const struct {
         const char* name;
+        std::wstring server;  // HTTPS goes through the proxy's CONNECT tunnel
         std::wstring password;
         bool succeeds;
     } cases[] = {
-        {"right password", Servers().proxyPassword, true},
-        {"wrong password", L"wrong", false},
+        // Wrong passwords first: Wine keeps a tunnel that succeeded open for later requests to the same server.
+        {"HTTP, wrong password", Servers().http, L"wrong", false},
+        {"HTTP, right password", Servers().http, Servers().proxyPassword, true},
+        {"HTTPS, wrong password", Servers().https, L"wrong", false},
+        {"HTTPS, right password", Servers().https, Servers().proxyPassword, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -317,18 +400,26 @@ TEST_F(Download, ThroughAProxyWithBasicAuthentication)
         proxied.SetProxySettings({L"http://" + Servers().proxyHost, Servers().proxyPort, L"", Servers().proxyUser, c.password});
         EXPECT_EQ(proxied.ProxySettings().UserName, Servers().proxyUser);
         const size_t logged = LineCount(Servers().nginxRequests);
+        const size_t proxied_lines = LineCount(Servers().proxyLog);
         if (c.succeeds) {
-            EXPECT_TRUE(proxied.Download(served.Url(Servers().http), caseFolder.File(L"file.bin")));
+            EXPECT_TRUE(proxied.Download(served.Url(c.server), caseFolder.File(L"file.bin")));
             EXPECT_EQ(ReadBytes(caseFolder.File(L"file.bin")), PatternBytes(0, kFileSize));
             EXPECT_EQ(RequestsAfter(Servers().nginxRequests, logged), "HEAD, GET");
+            // The requests went through the proxy, not around it.
+            EXPECT_NE(LinesAfter(Servers().proxyLog, proxied_lines).find(c.server == Servers().https ? "CONNECT" : "proxy.bin"),
+                      std::string::npos);
         } else {
             try {
-                proxied.Download(served.Url(Servers().http), caseFolder.File(L"file.bin"));
+                proxied.Download(served.Url(c.server), caseFolder.File(L"file.bin"));
                 ADD_FAILURE() << "no exception";
             } catch (const THTTPClientException& e) {
                 EXPECT_EQ(e.ErrorCode(), THTTPClientErrorCode::ecServerError);
-                // tinyproxy asks with 407 and refuses a wrong password with 401.
+                // tinyproxy asks with 407 and refuses a wrong password with 401 or 407.
                 EXPECT_EQ(std::string(e.what()).substr(0, 15), "Server error 40") << e.what();
+            } catch (const EWinHttpError& e) {
+                // Wine does not hand back the proxy's refusal of a tunnel: its TLS handshake fails instead.
+                EXPECT_EQ(c.server, Servers().https) << e.what();
+                EXPECT_EQ(e.ErrorCode(), 12157u) << e.what();
             }
             EXPECT_EQ(RequestsAfter(Servers().nginxRequests, logged), "");
         }

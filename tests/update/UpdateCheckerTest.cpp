@@ -6,7 +6,9 @@
 #include "Keltrix.Vcl.Utils/ConvertError.h"
 #include "ServerConfig.h"
 #include "WinTestSupport.h"
+#include "platform/FileSystem.h"
 #include "platform/OwnedHandle.h"
+#include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
 
@@ -109,6 +111,7 @@ TEST_F(CheckUpdate, AsksForTheManifestTheTypeSelectsAndReadsTheOfferedVersion)
         std::vector<std::pair<std::string, std::string>> served;
         TOffered offered;
         std::vector<std::string> paths;
+        size_t kept = 0;  // the served manifest that "verinfo.ini" holds afterwards
     } cases[] = {
         {"build of the installed version", TUpdateType::utBuild, false,
          {{kRoot + "1.25/verinfo.ini", Manifest("1.25", "9")}},
@@ -125,13 +128,19 @@ TEST_F(CheckUpdate, AsksForTheManifestTheTypeSelectsAndReadsTheOfferedVersion)
         {"four ahead: the next version is offered", TUpdateType::utVersion, false,
          {{kRoot + "verinfo/verinfo.ini", Manifest("1.29", "1")}, {kRoot + "1.26/verinfo.ini", Manifest("1.26", "4")}},
          {1, 26, 4},
-         {"/" + kRoot + "/verinfo/verinfo.ini", "/" + kRoot + "/1.26/verinfo.ini"}},
+         {"/" + kRoot + "/verinfo/verinfo.ini", "/" + kRoot + "/1.26/verinfo.ini"},
+         1},
         {"two ahead steps as well", TUpdateType::utVersion, false,
          {{kRoot + "verinfo/verinfo.ini", Manifest("1.27", "1")}, {kRoot + "1.26/verinfo.ini", Manifest("1.26", "5")}},
          {1, 26, 5},
-         {"/" + kRoot + "/verinfo/verinfo.ini", "/" + kRoot + "/1.26/verinfo.ini"}},
-        {"next version missing: the newest stays", TUpdateType::utVersion, false,
+         {"/" + kRoot + "/verinfo/verinfo.ini", "/" + kRoot + "/1.26/verinfo.ini"},
+         1},
+        {"next version missing: the newest stays, values and manifest", TUpdateType::utVersion, false,
          {{kRoot + "verinfo/verinfo.ini", Manifest("1.29", "2")}},
+         {1, 29, 2},
+         {"/" + kRoot + "/verinfo/verinfo.ini", "/" + kRoot + "/1.26/verinfo.ini"}},
+        {"next version's manifest unreadable: the newest stays", TUpdateType::utVersion, false,
+         {{kRoot + "verinfo/verinfo.ini", Manifest("1.29", "2")}, {kRoot + "1.26/verinfo.ini", Manifest("1.2x", "4")}},
          {1, 29, 2},
          {"/" + kRoot + "/verinfo/verinfo.ini", "/" + kRoot + "/1.26/verinfo.ini"}},
         {"test tree", TUpdateType::utVersion, true,
@@ -166,8 +175,31 @@ TEST_F(CheckUpdate, AsksForTheManifestTheTypeSelectsAndReadsTheOfferedVersion)
         EXPECT_EQ(checker.Version().ActualPlatform(), c.offered.platform);
         EXPECT_EQ(checker.Version().ActualVersion(), c.offered.version);
         EXPECT_EQ(checker.Version().ActualBuild(), c.offered.build);
-        EXPECT_TRUE(std::filesystem::exists(folder.Root() / "verinfo.ini") || c.offered.version == 29);
+        EXPECT_EQ(ReadBytes(folder.File(L"verinfo.ini")), c.served[c.kept].second);
+        EXPECT_FALSE(std::filesystem::exists(folder.Root() / "verinfo.step.ini"));
     }
+}
+
+TEST_F(CheckUpdate, NeverContinuesWhatAnEarlierDownloadOfAnotherManifestLeft)
+{
+    // An interrupted download of the installed version's manifest left its first
+    // bytes; the newest version's manifest goes to the same local name.
+    const std::string newest = Manifest("1.26", "3");
+    Serve(kRoot + "verinfo/verinfo.ini", newest);
+    const std::string other = Manifest("1.25", "12345678");
+    WriteBytes(updates.File(L"verinfo.ini.parts"), other.substr(0, 20));
+    WriteBytes(updates.File(L"verinfo.ini.parts.origin"), "Validator: \"old\"\r\nLength: " +
+                                                               std::to_string(newest.size()) + "\r\n");
+    TUpdateChecker checker(updates.Path(), nullptr, false);
+    const size_t logged = LineCount(Servers().nginxRequests);
+
+    ASSERT_TRUE(checker.CheckUpdate(TUpdateType::utVersion));
+
+    EXPECT_EQ(RequestsAfter(Servers().nginxRequests, logged), "HEAD, GET");
+    EXPECT_EQ(ReadBytes(updates.File(L"verinfo.ini")), newest);
+    EXPECT_EQ(checker.Version().ActualVersion(), 26);
+    EXPECT_EQ(checker.Version().ActualBuild(), 3);
+    EXPECT_FALSE(std::filesystem::exists(updates.Root() / "verinfo.ini.parts.origin"));
 }
 
 TEST_F(CheckUpdate, LogsEveryStepOfASuccessfulCheck)
@@ -208,7 +240,7 @@ struct TFailureCase {
     const char* name;
     std::vector<std::pair<std::string, std::string>> served;
     enum { None, ManifestFolderInTheWay, ManifestHeldOpen, StatusFileHeldOpen, ServerUnreachable } local;
-    enum { HttpClient, Download, Conversion, Platform } kind;
+    enum { HttpClient, Download, Conversion, InOut } kind;
     std::wstring message;  // empty: not compared (the system's text)
     int code;
     std::vector<std::wstring> logAfterStart;  // "*" at the end: a prefix
@@ -241,8 +273,8 @@ TEST_F(CheckUpdate, EachFailureReachesTheCallerAndTheLogAsDocumented)
         {"old manifest cannot be deleted", {{kRoot + "verinfo/verinfo.ini", Manifest("1.26", "1")}},
          TFailureCase::ManifestHeldOpen, TFailureCase::HttpClient, L"*", 3,
          {L"Error: *", L"Error: Raise errors on checking updates"}},
-        {"old status file cannot be deleted: the platform's error, unlogged", {}, TFailureCase::StatusFileHeldOpen,
-         TFailureCase::Platform, L"*", 0, {}},
+        {"old status file cannot be deleted: an input/output error, unlogged", {}, TFailureCase::StatusFileHeldOpen,
+         TFailureCase::InOut, L"%UPDATES%servinfo.ini: *", 0, {}},
         {"server unreachable", {}, TFailureCase::ServerUnreachable, TFailureCase::HttpClient, L"*", 3,
          {L"Error: *", L"Error: Raise errors on checking updates"}},
         {"manifest empty: not complete", {{kRoot + "verinfo/verinfo.ini", ""}}, TFailureCase::None,
@@ -292,10 +324,12 @@ TEST_F(CheckUpdate, EachFailureReachesTheCallerAndTheLogAsDocumented)
             EXPECT_EQ(c.kind, TFailureCase::Conversion) << e.what();
             code = 0;
             message = L"-";
-        } catch (const std::exception& e) {
-            EXPECT_EQ(c.kind, TFailureCase::Platform) << e.what();
+        } catch (const EInOutError& e) {
+            EXPECT_EQ(c.kind, TFailureCase::InOut) << e.what();
             code = 0;
-            message = L"-";
+            message = Utf8ToWide(e.what());
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "another exception: " << e.what();
         }
         EXPECT_TRUE(MessageMatches(expand(c.message), message)) << std::string(message.begin(), message.end());
         EXPECT_EQ(code, c.code);

@@ -210,6 +210,24 @@ TEST_F(UpdateChangesFileText, GoesThroughTheProxyOfTheSettingsFile)
     EXPECT_NE(LinesAfter(Servers().proxyLog, proxied).find("Zips/CHANGE.TXT.rar"), std::string::npos);
 }
 
+TEST_F(UpdateChangesFileText, AnArchiveThatCannotBeUnpackedIsFetchedAgainByTheNextCall)
+{
+    Serve(kRoot + "verinfo/verinfo.ini", "[VersionData]\r\nVersion=1.26\r\nBuild=3\r\n");
+    const std::string good = MakeArchive(L"CHANGE.TXT", "Fixed: the second call\r\n");
+    // The first answer is damaged: the archive's bytes with its middle overwritten.
+    std::string damaged = good;
+    for (size_t i = damaged.size() / 3; i < 2 * damaged.size() / 3; ++i) damaged[i] = '\x5A';
+    Serve(kRoot + "1.26/Zips/CHANGE.TXT.rar", damaged);
+    EXPECT_EQ(UpdaterUtils::GetUpdateChangesFileText(program.Path(), updates.Path(), TUpdateType::utVersion, false, L""),
+              L"");
+    EXPECT_FALSE(std::filesystem::exists(updates.File(L"CHANGE.TXT.rar")));
+
+    Serve(kRoot + "1.26/Zips/CHANGE.TXT.rar", good);
+    EXPECT_EQ(UpdaterUtils::GetUpdateChangesFileText(program.Path(), updates.Path(), TUpdateType::utVersion, false, L""),
+              L"Fixed: the second call\r\n");
+    EXPECT_EQ(LastLogLine(updates.Path()), "Info: Change txt file is successfully readed");
+}
+
 enum class TOutcome { Text, HttpClient, Download };
 
 TEST_F(UpdateChangesFileText, FailuresAsTheCallerSeesThem)
@@ -227,7 +245,7 @@ TEST_F(UpdateChangesFileText, FailuresAsTheCallerSeesThem)
          "Error: 1: Server error 404: Not Found"},
         {"an old archive in the way", true, "text", true, TOutcome::Download, 1,
          "Error: 1: Change txt file is corrupted!"},
-        {"an empty change text: no text, the archive stays", true, "", false, TOutcome::Text, 0,
+        {"an empty change text: no text, the archive is removed", true, "", false, TOutcome::Text, 0,
          "Info: File "},
     };
     for (const auto& c : cases) {
@@ -254,7 +272,7 @@ TEST_F(UpdateChangesFileText, FailuresAsTheCallerSeesThem)
         EXPECT_EQ(code, c.code);
         if (c.outcome == TOutcome::Text) {
             EXPECT_EQ(text, L"");
-            EXPECT_TRUE(std::filesystem::exists(folder.File(L"CHANGE.TXT.rar")));
+            EXPECT_FALSE(std::filesystem::exists(folder.File(L"CHANGE.TXT.rar")));
         }
         EXPECT_EQ(LastLogLine(folder.Path()).substr(0, c.lastLogLine.size()), c.lastLogLine);
     }

@@ -7,7 +7,8 @@
 //       downloads one file with the download client, resuming from "<file>.parts"
 //
 // The update server is the product key's "UpdateServer" value. Progress goes to
-// the console; Ctrl+C stops a download, which a later call resumes.
+// the console; Ctrl+C stops a download within a second, also while the server
+// sends nothing, and a later call resumes it.
 #include "AcHTTPClient/AcHTTPClient.h"
 #include "Keltrix.Updater/DownloadException.h"
 #include "Keltrix.Updater/UpdateChecker.h"
@@ -42,19 +43,33 @@ BOOL WINAPI OnConsoleControl(DWORD aEvent)
     return TRUE;
 }
 
-// Runs aWork on a worker thread that Ctrl+C can cancel, and waits for it.
-void RunCancellable(const TWorkerThread::TWork& aWork)
+// How long a cancelled work may take to notice: a read that waits for a silent
+// server only ends with the client's 30-second timeout.
+constexpr DWORD kCancelGraceMs = 800;
+
+// Runs aWork on a worker thread that Ctrl+C can cancel, and waits for it. A work
+// that does not end within the grace time after Ctrl+C is left behind: aOnStuck
+// says so and the process ends at once. Every byte received is in the partial file
+// by then, and its origin record is only ever replaced whole.
+void RunCancellable(const TWorkerThread::TWork& aWork, const std::wstring& aOnStuck)
 {
     TWorkerThread work;
     if (!work.Start(aWork)) throw EOSError(L"Starting the worker thread", GetLastError());
     gActiveWork = &work;
-    try {
-        work.Join();
-    } catch (...) {
-        gActiveWork = nullptr;
-        throw;
+    DWORD cancelledSince = 0;
+    bool cancelled = false;
+    while (WaitForSingleObject(work.Handle(), 100) == WAIT_TIMEOUT) {
+        if (!cancelled && work.CancelRequested()) {
+            cancelled = true;
+            cancelledSince = TickCountMs();
+        }
+        if (cancelled && TickCountMs() - cancelledSince >= kCancelGraceMs) {
+            Print(aOnStuck);
+            ExitProcess(3);
+        }
     }
     gActiveWork = nullptr;
+    work.Join();
 }
 
 // One progress line, rewritten in place: the whole file's bytes and the rate.
@@ -87,6 +102,7 @@ int Download(const std::wstring& aUrl, const std::wstring& aFile)
     TAcHTTPClient client;
     bool completed = false;
     const uint32_t started = TickCountMs();
+    const std::wstring kept = L".parts is kept for the next call";
     RunCancellable([&](const TWorkerThread::TCancelSignal& aCancel) {
         client.SetOnProgress(ConsoleProgress(client, aCancel));
         try {
@@ -98,10 +114,10 @@ int Download(const std::wstring& aUrl, const std::wstring& aFile)
             Print(L"\n" + Utf8ToWide(e.what()));
         }
         client.SetOnProgress({});
-    });
+    }, L"\nStopped: " + aFile + kept + L"\n");
     const std::wstring elapsed = L" (" + std::to_wstring(TickCountMs() - started) + L" ms)\n";
     Print(completed ? L"\nComplete: " + aFile + elapsed
-                    : L"\nNot complete: " + aFile + L".parts is kept for the next call" + elapsed);
+                    : L"\nNot complete: " + aFile + kept + elapsed);
     return completed ? 0 : 3;
 }
 
@@ -118,7 +134,7 @@ int Check(const std::wstring& aUpdatesPath, bool aTest, TUpdateType aType, const
         client->SetOnProgress(ConsoleProgress(*client, aCancel));
         offered = checker.CheckUpdate(aType);
         client->SetOnProgress({});
-    });
+    }, L"\nStopped\n");
     const TVersion& version = checker.Version();
     if (!offered) {
         Print(L"\nNo installed version in HKEY_CURRENT_USER\\" + std::wstring(UpdaterUtils::kProductKeyPath) + L"\n");

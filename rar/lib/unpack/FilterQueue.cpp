@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "Crc32.h"
-#include "RarError.h"
+#include "streams/Crc32.h"
+#include "streams/RarError.h"
 #include "Unpacker.h"
 
 namespace rar {

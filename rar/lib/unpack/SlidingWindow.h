@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "DataSink.h"
+#include "streams/DataSink.h"
 
 namespace rar {
 

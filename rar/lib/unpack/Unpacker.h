@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "DataSink.h"
-#include "RarError.h"
+#include "streams/DataSink.h"
+#include "streams/RarError.h"
 
 namespace rar {
 

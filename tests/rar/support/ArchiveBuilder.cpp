@@ -4,8 +4,8 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "AesCbc.h"
-#include "KeyDerivation.h"
+#include "crypto/AesCbc.h"
+#include "crypto/KeyDerivation.h"
 
 namespace rartest {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveWriter.h"
+#include "format/ArchiveWriter.h"
 
 namespace rartest {
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Crc32.h"
+#include "streams/Crc32.h"
 #include "support/ArchiveBuilder.h"
 
 namespace rartest {

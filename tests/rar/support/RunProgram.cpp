@@ -3,7 +3,7 @@
 #ifdef _WIN32
 #include <windows.h>
 
-#include "Utf.h"
+#include "streams/Utf.h"
 
 namespace rartest {
 namespace {
@@ -45,8 +45,8 @@ int runProgram(const std::string& commandLineUtf8) {
 
 #include <vector>
 
-#include "CommandLine.h"
-#include "Utf.h"
+#include "cli/CommandLine.h"
+#include "streams/Utf.h"
 
 extern char** environ;
 

@@ -12,6 +12,8 @@ pattern, so every byte's value depends on its offset:
     /capsranges/N/...    "Accept-Ranges: BYTES"; ranges answered with 206
     /ranges/N/...        "Accept-Ranges: bytes"; ranges answered with 206
     /wrongrange/N/...    announces ranges, answers a range with 206 from offset 0
+    /alwayswrongrange/N/...  answers every GET with a 206 from another offset than asked
+    /nocontent/N/...     HEAD fine, GET answers 204 No Content
     /head404/N/..., /head500/N/...   HEAD answers 404 or 500
     /get404/N/..., /get500/N/...     HEAD fine, GET answers 404 or 500 with an HTML body
     /cut/N/...           a GET without Range sends half the body, then closes the line
@@ -20,9 +22,17 @@ pattern, so every byte's value depends on its offset:
     /zerolength/N/...    HEAD with Content-Length 0
     /stall/N/...         GET sends 1000 bytes, then nothing for 120 s
 
-Each request line and its Range header are appended to <request-log>; the
-method, path and body bytes sent of each answer to <sent-log>.
+Every answer carries the validators "ETag" and "Last-Modified" (for a file, from
+its size and modification time, as nginx makes them); the query "?v=etag",
+"?v=date" or "?v=none" keeps only the one named, or neither; "?v=etag-get" sends
+the "ETag" with the answers to GET only, not to HEAD. A Range request with
+"If-Range" is answered in full (200) unless the validator still matches: an
+entity tag by strong comparison, a date by being the "Last-Modified" value.
+
+Each request line with its If-Range and Range headers is appended to
+<request-log>; the method, path and body bytes sent of each answer to <sent-log>.
 """
+import email.utils
 import os
 import socket
 import socketserver
@@ -48,6 +58,21 @@ class Body:
     def __init__(self, size, path):
         self.size = size
         self.path = path
+        if path is None:
+            self.etag = '"p-%x"' % size
+            self.last_modified = 'Sat, 01 Jan 2022 00:00:00 GMT'
+        else:
+            mtime = os.stat(path).st_mtime
+            self.etag = '"%x-%x"' % (int(mtime), size)
+            self.last_modified = email.utils.formatdate(mtime, usegmt=True)
+
+    def validators(self, which):
+        headers = {}
+        if which in ('', 'etag'):
+            headers['ETag'] = self.etag
+        if which in ('', 'date'):
+            headers['Last-Modified'] = self.last_modified
+        return headers
 
     def read(self, start, length, sink):
         if self.path is None:
@@ -87,9 +112,12 @@ class Handler(socketserver.BaseRequestHandler):
                 k, v = line.split(':', 1)
                 headers[k.strip().lower()] = v.strip()
         rng = headers.get('range', '')
+        if_range = headers.get('if-range', '')
         with log_lock, open(self.server.request_log, 'a') as log:
-            log.write('%s %s range=%s\n' % (method, target, rng))
-        parts = target.split('?', 1)[0].lstrip('/').split('/')
+            log.write('%s %s if-range=%s range=%s\n' % (method, target, if_range, rng))
+        path_part, _, query = target.partition('?')
+        which = query[2:] if query.startswith('v=') else ''
+        parts = path_part.lstrip('/').split('/')
         mode = parts[0] if parts else ''
         try:
             if parts[1] == 'file':
@@ -99,7 +127,12 @@ class Handler(socketserver.BaseRequestHandler):
                 body = Body(int(parts[1]), None)
         except (IndexError, ValueError, OSError):
             return self.reply(404, 'Not Found', {}, b'not found')
-        self.serve(mode, method, rng, body)
+        validators = body.validators(which[:-4] if which.endswith('-get') else which)
+        if rng and if_range and not if_range_matches(if_range, validators):
+            rng = ''  # the file has changed: the whole of it goes out
+        if method == 'HEAD' and which.endswith('-get'):
+            validators = {}
+        self.serve(mode, method, rng, body, validators)
 
     def reply(self, status, text, headers, payload, length=None):
         lines = ['HTTP/1.1 %d %s' % (status, text)]
@@ -135,15 +168,17 @@ class Handler(socketserver.BaseRequestHandler):
             with log_lock, open(self.server.sent_log, 'a') as log:
                 log.write('%s %d\n' % (self.target, sent[0]))
 
-    def serve(self, mode, method, rng, body):
+    def serve(self, mode, method, rng, body, validators):
         size = body.size
-        announce_ranges = mode in ('ignoreranges', 'ranges', 'wrongrange', 'get404', 'get500', 'cut', 'short', 'stall')
+        announce_ranges = mode in ('ignoreranges', 'ranges', 'wrongrange', 'alwayswrongrange', 'nocontent', 'get404',
+                                   'get500', 'cut', 'short', 'stall')
         if mode == 'capsranges':
             ranges_header = {'Accept-Ranges': 'BYTES'}
         elif announce_ranges:
             ranges_header = {'Accept-Ranges': 'bytes'}
         else:
             ranges_header = {}
+        ranges_header = dict(ranges_header, **validators)
         if method == 'HEAD':
             if mode in ('head404', 'head500'):
                 code = int(mode[4:])
@@ -158,12 +193,18 @@ class Handler(socketserver.BaseRequestHandler):
             page = b'<html><body>the server failed</body></html>'
             return self.reply(code, 'Not Found' if code == 404 else 'Internal Server Error',
                               {'Content-Type': 'text/html'}, page)
+        if mode == 'nocontent':
+            return self.reply(204, 'No Content', ranges_header, None, None)
         start = 0
         if rng.startswith('bytes=') and mode in ('capsranges', 'ranges', 'wrongrange', 'get404', 'cut', 'short', 'stall'):
             first = rng[6:].split('-', 1)[0]
             start = int(first) if first.isdigit() else 0
         if mode == 'short':
             size -= 1000
+        if mode == 'alwayswrongrange':
+            shown = 0 if start > 0 else 100
+            headers = dict(ranges_header, **{'Content-Range': 'bytes %d-%d/%d' % (shown, size - 1, size)})
+            return self.send_body(206, 'Partial Content', headers, body, shown, size - shown)
         if start > 0 and start < size:
             length = size - start
             shown = 0 if mode == 'wrongrange' else start
@@ -181,6 +222,13 @@ class Handler(socketserver.BaseRequestHandler):
                 pass
             return
         return self.send_body(200, 'OK', ranges_header, body, 0, size)
+
+
+def if_range_matches(if_range, validators):
+    if if_range.startswith('"') or if_range.startswith('W/'):
+        etag = validators.get('ETag', '')
+        return not if_range.startswith('W/') and not etag.startswith('W/') and etag == if_range
+    return validators.get('Last-Modified') == if_range
 
 
 class Server(socketserver.ThreadingTCPServer):

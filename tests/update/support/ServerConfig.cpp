@@ -114,8 +114,13 @@ std::string RequestsAfter(const std::wstring& aLogFile, size_t aSkip)
         const size_t rangeAt = line.rfind(" range=");
         std::string range = rangeAt == std::string::npos ? "" : line.substr(rangeAt + 7);
         if (range == "-") range.clear();
+        const size_t ifRangeAt = line.rfind(" if-range=");
+        const std::string ifRange = ifRangeAt == std::string::npos || rangeAt == std::string::npos
+                                        ? ""
+                                        : line.substr(ifRangeAt + 10, rangeAt - ifRangeAt - 10);
         if (!result.empty()) result += ", ";
         result += range.empty() ? method : method + " " + range;
+        if (!ifRange.empty() && ifRange != "-") result += " If-Range";
     }
     return result;
 }

@@ -28,7 +28,8 @@ std::wstring WindowsPath(const std::wstring& aUnixPath);
 // The lines a request log holds now (nginx's once it has logged every answered request), and those added after aSkip lines.
 size_t LineCount(const std::wstring& aLogFile);
 std::string LinesAfter(const std::wstring& aLogFile, size_t aSkip);
-// The requests logged after aSkip lines, each as "HEAD", "GET" or "GET <range>".
+// The requests logged after aSkip lines, each as "HEAD", "GET" or "GET <range>",
+// followed by " If-Range" when the request carried that header.
 std::string RequestsAfter(const std::wstring& aLogFile, size_t aSkip);
 // The fault server's body bytes for offsets [aStart, aStart + aLength).
 std::string PatternBytes(size_t aStart, size_t aLength);

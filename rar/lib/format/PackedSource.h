@@ -4,8 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "AesCbc.h"
-#include "ByteSource.h"
+#include "crypto/AesCbc.h"
+#include "streams/ByteSource.h"
 #include "unpack/Unpacker.h"
 
 namespace rar {

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "KeyDerivation.h"
+#include "crypto/KeyDerivation.h"
 
 namespace rar {
 

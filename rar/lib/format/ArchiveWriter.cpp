@@ -1,14 +1,14 @@
-#include "ArchiveWriter.h"
+#include "format/ArchiveWriter.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "AesCbc.h"
-#include "ArchiveFormat.h"
-#include "Crc32.h"
-#include "DosTime.h"
-#include "NameEncoding.h"
-#include "RarError.h"
+#include "crypto/AesCbc.h"
+#include "format/ArchiveFormat.h"
+#include "streams/Crc32.h"
+#include "format/DosTime.h"
+#include "format/NameEncoding.h"
+#include "streams/RarError.h"
 
 namespace rar {
 namespace {

@@ -1,4 +1,4 @@
-#include "SafePath.h"
+#include "format/SafePath.h"
 
 #include <algorithm>
 #include <array>

@@ -1,15 +1,15 @@
-#include "RarCommand.h"
+#include "cli/RarCommand.h"
 
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <system_error>
 
-#include "ArchiveWriter.h"
-#include "ExitCode.h"
-#include "FileTimes.h"
-#include "RarError.h"
-#include "WildcardMask.h"
+#include "format/ArchiveWriter.h"
+#include "cli/ExitCode.h"
+#include "format/FileTimes.h"
+#include "streams/RarError.h"
+#include "format/WildcardMask.h"
 
 namespace rar {
 namespace fs = std::filesystem;

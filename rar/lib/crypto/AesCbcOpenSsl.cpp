@@ -3,7 +3,7 @@
 
 #include <stdexcept>
 
-#include "AesCbc.h"
+#include "crypto/AesCbc.h"
 
 namespace rar {
 

@@ -1,4 +1,4 @@
-#include "FileTimes.h"
+#include "format/FileTimes.h"
 
 #include <chrono>
 

@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "AesCbc.h"
+#include "crypto/AesCbc.h"
 
 namespace rar {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "RarError.h"
+#include "streams/RarError.h"
 
 namespace rar {
 

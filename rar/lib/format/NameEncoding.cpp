@@ -1,8 +1,8 @@
-#include "NameEncoding.h"
+#include "format/NameEncoding.h"
 
 #include <array>
 
-#include "Utf.h"
+#include "streams/Utf.h"
 
 namespace rar {
 namespace {

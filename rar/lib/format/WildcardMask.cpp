@@ -1,8 +1,8 @@
-#include "WildcardMask.h"
+#include "format/WildcardMask.h"
 
 #include <string>
 
-#include "Utf.h"
+#include "streams/Utf.h"
 
 namespace rar {
 namespace {

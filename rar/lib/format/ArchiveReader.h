@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "ArchiveEntry.h"
-#include "ByteSource.h"
-#include "DataSink.h"
-#include "KeyDerivation.h"
+#include "format/ArchiveEntry.h"
+#include "streams/ByteSource.h"
+#include "streams/DataSink.h"
+#include "crypto/KeyDerivation.h"
 #include "unpack/Unpacker.h"
 
 namespace rar {

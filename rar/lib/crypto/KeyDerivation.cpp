@@ -1,9 +1,9 @@
-#include "KeyDerivation.h"
+#include "crypto/KeyDerivation.h"
 
 #include <vector>
 
-#include "Sha1.h"
-#include "Utf.h"
+#include "crypto/Sha1.h"
+#include "streams/Utf.h"
 
 namespace rar {
 

@@ -1,9 +1,9 @@
-#include "PackedSource.h"
+#include "format/PackedSource.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "RarError.h"
+#include "streams/RarError.h"
 
 namespace rar {
 

@@ -1,14 +1,14 @@
-#include "Extractor.h"
+#include "cli/Extractor.h"
 
 #include <fstream>
 #include <memory>
 #include <system_error>
 
-#include "ArchiveReader.h"
-#include "DosTime.h"
-#include "FileTimes.h"
-#include "SafePath.h"
-#include "WildcardMask.h"
+#include "format/ArchiveReader.h"
+#include "format/DosTime.h"
+#include "format/FileTimes.h"
+#include "format/SafePath.h"
+#include "format/WildcardMask.h"
 
 namespace rar {
 namespace fs = std::filesystem;

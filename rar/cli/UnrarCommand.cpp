@@ -1,9 +1,9 @@
-#include "UnrarCommand.h"
+#include "cli/UnrarCommand.h"
 
 #include <cstdlib>
 
-#include "ExitCode.h"
-#include "Extractor.h"
+#include "cli/ExitCode.h"
+#include "cli/Extractor.h"
 
 namespace rar {
 namespace {

@@ -1,8 +1,8 @@
-#include "ByteSource.h"
+#include "streams/ByteSource.h"
 
 #include <cstring>
 
-#include "RarError.h"
+#include "streams/RarError.h"
 
 namespace rar {
 

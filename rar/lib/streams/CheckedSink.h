@@ -1,8 +1,8 @@
 #pragma once
 #include <cstdint>
 
-#include "Crc32.h"
-#include "DataSink.h"
+#include "streams/Crc32.h"
+#include "streams/DataSink.h"
 
 namespace rar {
 

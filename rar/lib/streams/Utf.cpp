@@ -1,4 +1,4 @@
-#include "Utf.h"
+#include "streams/Utf.h"
 
 #include <cstdint>
 

@@ -1,11 +1,11 @@
-#include "SevenZipCommand.h"
+#include "cli/SevenZipCommand.h"
 
 #include <cctype>
 #include <filesystem>
 #include <new>
 #include <system_error>
 
-#include "Extractor.h"
+#include "cli/Extractor.h"
 
 namespace rar {
 namespace {

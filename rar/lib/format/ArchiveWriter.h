@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "KeyDerivation.h"
+#include "crypto/KeyDerivation.h"
 
 namespace rar {
 

@@ -1,15 +1,15 @@
-#include "ArchiveReader.h"
+#include "format/ArchiveReader.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "AesCbc.h"
-#include "ArchiveFormat.h"
-#include "CheckedSink.h"
-#include "Crc32.h"
-#include "PackedSource.h"
-#include "NameEncoding.h"
-#include "RarError.h"
+#include "crypto/AesCbc.h"
+#include "format/ArchiveFormat.h"
+#include "streams/CheckedSink.h"
+#include "streams/Crc32.h"
+#include "format/PackedSource.h"
+#include "format/NameEncoding.h"
+#include "streams/RarError.h"
 
 namespace rar {
 namespace {
