@@ -1,11 +1,17 @@
 // The installer's entry: one installer per logon session, the wizard window and
 // the wait window, and the message loop until the wizard closes.
+#include "engine/CommandLine.h"
 #include "engine/Engine.h"
+#include "engine/InstallLog.h"
+#include "engine/ProductFacts.h"
 #include "installer/Dialogs.h"
 #include "installer/MainForm.h"
+#include "installer/UnattendedExitCodes.h"
+#include "installer/UnattendedInstallation.h"
 #include "installer/WaitForm.h"
 
 #include "platform/MessagePump.h"
+#include "platform/ProgramArguments.h"
 #include "platform/TextConv.h"
 
 #include <commctrl.h>
@@ -36,13 +42,31 @@ int RunInstaller()
     InitCommonControlsEx(&controls);
     TComApartment com;
 
+    const TParsed<TInstallerOptions> arguments = ParseInstallerArguments(ProgramArguments());
+    const TInstallerOptions& options = arguments.Options;
+    if (options.LogFile)
+        InstallLog().UseFile(*options.LogFile);
+    else
+        InstallLog().FollowStagingFolder();
+    if (!arguments.Error.empty()) {
+        LogEvent(L"Refused: " + arguments.Error + L". " + InstallerUsageText());
+        LogEvent(L"Exit code " + std::to_wstring(ecUsage));
+        if (!options.Unattended) MessageBoxW(nullptr, InstallerUsageText().c_str(), L"Install", MB_OK | MB_ICONERROR);
+        return ecUsage;
+    }
+
     // The payload travels in this executable's own resources.
     const TPayloadStore payload;
     THarvexEngine engine(payload);
+    if (options.Unattended) return TUnattendedInstallation(engine, payload, options).Run();
+
     TSystemDialogs dialogs;
     TfrmMain wizard(engine, dialogs);
     // A second installer in this logon session has told the user and ends here.
-    if (!wizard.FormCreate(L"Install", /*aQuitOnClose=*/true)) return 0;
+    if (!wizard.FormCreate(Product::InstanceName, /*aQuitOnClose=*/true)) {
+        LogEvent(L"Refused: another installer runs");
+        return 0;
+    }
     frmMain = &wizard;
 
     TfrmTmp wait;
@@ -66,6 +90,7 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int)
     } catch (const std::exception& error) {
         // Only start-up itself can get here (the window could not be made);
         // errors in event handlers are shown by the wizard and do not end it.
+        LogEvent(L"Error: " + Utf8ToWide(error.what()));
         MessageBoxW(nullptr, Utf8ToWide(error.what()).c_str(), L"Install", MB_OK | MB_ICONERROR);
         return 1;
     }

@@ -15,7 +15,6 @@
 #include <windows.h>
 
 namespace {
-constexpr const wchar_t* kEImzoFolder = L"EImzo\\";
 constexpr const wchar_t* kFollowEImzoSetup = L"Следуйте инструкциям установки EImzo";
 }  // namespace
 
@@ -23,7 +22,8 @@ std::vector<std::wstring> InstallEImzo(TWizardForEngine& aWizard, const TPayload
 {
     std::vector<std::wstring> problems;
     const std::wstring archive = StagingFolder + Product::EImzoArchiveFile;
-    const std::wstring folder = StagingFolder + kEImzoFolder;
+    const std::wstring folder = StagingFolder + Product::EImzoSubfolder;
+    PrepareStagingFolder(folder);
     aStore.ExtractResourceToFile(Product::PayloadEImzo, archive);
     {
         // The archive holds the setup stored: its size is near the bytes it yields.

@@ -65,3 +65,19 @@ std::vector<std::wstring> ReplaceDesktopShortcuts(const std::wstring& aInstallFo
     }
     return unsaved;
 }
+
+std::vector<std::wstring> RemoveDesktopShortcuts(const TDesktopFolders& aDesktops)
+{
+    std::vector<std::wstring> links;
+    if (!aDesktops.AllUsers.empty()) {
+        links.push_back(aDesktops.AllUsers + kTemplatesShortcut);
+        links.push_back(aDesktops.AllUsers + kRemoteAccessShortcut);
+    }
+    if (!aDesktops.CurrentUser.empty()) links.push_back(aDesktops.CurrentUser + kProductShortcut);
+    std::vector<std::wstring> kept;
+    for (const std::wstring& link : links) {
+        const uint32_t error = DeleteFileAt(link);
+        if (error != 0 && FileExists(link)) kept.push_back(link);
+    }
+    return kept;
+}

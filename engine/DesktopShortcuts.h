@@ -21,3 +21,8 @@ TDesktopFolders ReadDesktopFolders();
 // the product's. aInstallFolder ends with a backslash. Returns the link files that
 // could not be saved. A failure of the ShellLink object raises.
 std::vector<std::wstring> ReplaceDesktopShortcuts(const std::wstring& aInstallFolder, const TDesktopFolders& aDesktops);
+
+// The uninstallation: deletes the three shortcuts the installation writes (the
+// templates and remote-access shortcuts of the all-users desktop, the product's
+// of the user's). Returns the link files that were there and could not be deleted.
+std::vector<std::wstring> RemoveDesktopShortcuts(const TDesktopFolders& aDesktops);

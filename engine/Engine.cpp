@@ -2,9 +2,16 @@
 
 #include "engine/InstallationSequence.h"
 #include "engine/ProcessList.h"
+#include "engine/InstallLog.h"
+#include "engine/ProductFacts.h"
 #include "engine/ProductLaunch.h"
-#include "engine/ProductLaunch.h"
+#include "engine/Rollback.h"
 #include "engine/Staging.h"
+
+bool THarvexEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
+{
+    return ::RestoreInterruptedInstallation(aInstallFolder + Product::StagingSubfolder).Found;
+}
 
 void THarvexEngine::WriteStartupFiles(const std::wstring& aFolder)
 {
@@ -18,7 +25,12 @@ bool THarvexEngine::IsProgramRunning(const std::wstring& aExeName)
 
 bool THarvexEngine::StagePayload(const std::wstring& aInstallFolder)
 {
-    return ::StagePayload(fStore, aInstallFolder);
+    LogEvent(L"Step: Staging under " + aInstallFolder);
+    const TStepTimer timer;
+    const bool staged = ::StagePayload(fStore, aInstallFolder);
+    LogEvent(staged ? L"Step done: Staging, the trial extraction yielded the product's executable (" + timer.Elapsed() + L")"
+                    : L"Step failed: Staging, the trial extraction yielded no product executable (" + timer.Elapsed() + L")");
+    return staged;
 }
 
 std::wstring THarvexEngine::LoadChangeLog()
@@ -28,7 +40,7 @@ std::wstring THarvexEngine::LoadChangeLog()
 
 void THarvexEngine::RunInstallation(TWizardForEngine& aWizard)
 {
-    ::RunInstallation(aWizard, fStore);
+    (void)::RunInstallation(aWizard, fStore);
 }
 
 void THarvexEngine::LaunchInstalledProgram(const std::wstring& aExePath)

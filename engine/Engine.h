@@ -8,6 +8,7 @@ class THarvexEngine : public TInstallEngine {
 public:
     explicit THarvexEngine(const TPayloadStore& aStore) : fStore(aStore) {}
 
+    bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
     void WriteStartupFiles(const std::wstring& aFolder) override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;

@@ -72,3 +72,14 @@ std::optional<std::wstring> TIniText::Value(std::wstring_view aSection, std::wst
     }
     return std::nullopt;
 }
+
+std::vector<std::wstring> TIniText::SectionNames() const
+{
+    std::vector<std::wstring> names;
+    for (const Section& section : fSections) {
+        bool seen = false;
+        for (const std::wstring& name : names) seen = seen || EqualIgnoringCase(name, section.name);
+        if (!seen) names.push_back(section.name);
+    }
+    return names;
+}

@@ -23,6 +23,8 @@ public:
     bool HasSection(std::wstring_view aSection) const;
     // The value, or nothing when the section or key is missing.
     std::optional<std::wstring> Value(std::wstring_view aSection, std::wstring_view aKey) const;
+    // The section names in file order, each once (the first spelling of a name).
+    std::vector<std::wstring> SectionNames() const;
 
 private:
     struct Entry {

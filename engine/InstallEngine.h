@@ -31,12 +31,19 @@ public:
     // The installation did not complete: tells the user aDetails in a message
     // box, then shows the Finish page saying so, with only "Закрыть" enabled.
     virtual void ShowInstallationFailed(const std::wstring& aDetails) = 0;
+    // The installation completed with remarks (a companion or a shortcut):
+    // the Finish page, its text replaced by aRemarks.
+    virtual void ShowFinishPageWithRemarks(const std::wstring& aRemarks) = 0;
 };
 
 // The installation engine's operations, as the wizard calls them.
 class TInstallEngine {
 public:
     virtual ~TInstallEngine() = default;
+    // Undoes what an installation into aInstallFolder left half done when its
+    // process was killed or the machine switched off during the copy: true
+    // when there was such an installation (the user is then told).
+    virtual bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) = 0;
     // Writes the payload's "verinfo.ini", "resinfo.ini" and "unrar.exe" into aFolder.
     virtual void WriteStartupFiles(const std::wstring& aFolder) = 0;
     // True when a running process has that executable file name (any letter case).

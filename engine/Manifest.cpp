@@ -1,6 +1,7 @@
 #include "engine/Manifest.h"
 
 #include "Keltrix.Vcl.Utils/IntText.h"
+#include "engine/TextCase.h"
 
 TManifest TManifest::Load(const std::wstring& aManifestPath) { return TManifest(TIniText::Load(aManifestPath)); }
 
@@ -23,4 +24,12 @@ TManifestEntry TManifest::Entry(const std::wstring& aSection) const
     if (!size.empty() && size.size() <= 19 && size.find_first_not_of(L"0123456789") == std::wstring::npos)
         entry.FSize = std::stoull(size);
     return entry;
+}
+
+std::vector<std::wstring> TManifest::Files() const
+{
+    std::vector<std::wstring> files;
+    for (std::wstring& name : fIni.SectionNames())
+        if (!EqualIgnoringCase(name, L"VersionData")) files.push_back(std::move(name));
+    return files;
 }

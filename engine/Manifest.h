@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // How one archive file of the product is installed, as the version manifest
 // "verinfo.ini" says in the file's section.
@@ -25,6 +26,8 @@ public:
     // ReadOnly is an integer (decimal or 0x hexadecimal): 0 replaces, any other
     // keeps, and a text that is no integer counts as 0.
     TManifestEntry Entry(const std::wstring& aSection) const;
+    // The archive files the manifest places: every section but the version data.
+    std::vector<std::wstring> Files() const;
 
 private:
     explicit TManifest(TIniText aIni) : fIni(std::move(aIni)) {}

@@ -35,6 +35,8 @@ inline constexpr const wchar_t* PayloadArchiver = L"rar";
 inline constexpr const wchar_t* PayloadChangeLog = L"CHANGE";
 inline constexpr const wchar_t* Payload7zExe = L"7ZEXE";
 inline constexpr const wchar_t* Payload7zDll = L"7ZDLL";
+// The uninstaller, which the packer adds to every payload itself.
+inline constexpr const wchar_t* PayloadUninstaller = L"UNINSTALL";
 
 // Resource languages of the payload: the product's variants, and those that
 // belong to the remote-assistance tool alone. Where a name has both, the
@@ -70,5 +72,26 @@ inline constexpr const wchar_t* RemoteAssistantArchiveFile = L"AA.rar";
 inline constexpr const wchar_t* ChangeLogFile = L"CHANGE.TXT";
 inline constexpr const wchar_t* EImzoSetupExe = L"EImzo.exe";
 inline constexpr const wchar_t* RemoteAssistantExe = L"AA_v3.exe";
+inline constexpr const wchar_t* UninstallerExe = L"uninstall.exe";
+// The installation's log in the product folder.
+inline constexpr const wchar_t* InstallLogFile = L"install.log";
+
+// The single-instance guard's name, one installer per logon session.
+inline constexpr const wchar_t* InstanceName = L"Install";
+
+// The product's entry in "Apps & Features": a key under the machine's Uninstall
+// key (in the 32-bit view, as this 32-bit program sees it).
+inline constexpr const wchar_t* UninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harvex";
+inline constexpr const wchar_t* DisplayName = L"Харвекс";
+inline constexpr const wchar_t* Publisher = L"TVX";
+// The maker's key under the current user, above the product's key (UpdaterUtils::kProductKeyPath).
+inline constexpr const wchar_t* MakerKey = L"SOFTWARE\\TVX";
+
+// Under the staging folder while the product's files are copied: the installed
+// files the copy replaces, and the journal that lets an interrupted copy be undone.
+inline constexpr const wchar_t* BackupSubfolder = L"Backup\\";
+inline constexpr const wchar_t* RollbackJournalFile = L"rollback.journal";
+// The staging subfolder the E-Imzo setup is unpacked into.
+inline constexpr const wchar_t* EImzoSubfolder = L"EImzo\\";
 
 }  // namespace Product

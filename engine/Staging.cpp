@@ -8,6 +8,7 @@
 #include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
+#include "engine/Rollback.h"
 #include "platform/Files.h"
 
 void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
@@ -20,13 +21,16 @@ void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder)
 {
     const std::wstring staging = aInstallFolder + Product::StagingSubfolder;
-    PrepareFolder(staging);
+    PrepareStagingFolder(staging);
     StagingFolder = WithTrailingBackslash(staging);
+    // A copy that was cut off here is undone before anything else is written.
+    RestoreInterruptedInstallation(StagingFolder);
 
     WriteStartupFiles(aStore, StagingFolder);
     aStore.EnsureResourceFile(Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
 
     const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;
+    PrepareStagingFolder(unpacked);
     ExtractArchive(StagingFolder + Product::ProductArchiveFile, Product::ExeName, unpacked);
     // The extractor's own outcome does not count: only the executable on disk does.
     return FileExists(WithTrailingBackslash(unpacked) + Product::ExeName);

@@ -103,6 +103,7 @@ public:
     TVersion& Versions() override;
     void ShowWaitWindow() override;
     void ShowInstallationFailed(const std::wstring& aDetails) override;
+    void ShowFinishPageWithRemarks(const std::wstring& aRemarks) override;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND aWindow, UINT aMessage, WPARAM aWParam, LPARAM aLParam);
@@ -152,6 +153,7 @@ private:
     bool fClosed = false;
     bool fStagePending = false;
     bool fFiltering = false;  // the thread's message filter is this window's
+    bool fInterruptedInstallationUndone = false;  // to be told when the window has appeared
 };
 
 // The program's wizard window, while it exists.

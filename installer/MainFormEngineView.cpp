@@ -68,3 +68,9 @@ void TfrmMain::ShowInstallationFailed(const std::wstring& aDetails)
     btn_NextClick();  // on to the Finish page, whose text then tells the truth
     SetWindowTextTo(fControls.lbl5, WizardTexts::InstallationFailed);
 }
+
+void TfrmMain::ShowFinishPageWithRemarks(const std::wstring& aRemarks)
+{
+    btn_NextClick();
+    SetWindowTextTo(fControls.lbl5, aRemarks);
+}

@@ -3,6 +3,7 @@
 #include "installer/DriveProbe.h"
 #include "installer/FolderRules.h"
 #include "installer/MainForm.h"
+#include "engine/InstallLog.h"
 #include "installer/WizardTexts.h"
 
 void TfrmMain::Diredt1Exit()
@@ -16,6 +17,7 @@ void TfrmMain::Diredt1Exit()
     const std::optional<wchar_t> drive = InstallDriveLetter(folder);
     const int64_t available = drive ? GetDriveSpace(*drive).FreeBytesAvailable : -1;
     if (!HasRoomForProduct(available)) {
+        LogEvent(L"Refused: not enough room for " + folder + L" (" + std::to_wstring(available) + L" bytes free)");
         fDialogs.ShowMessage(fWindow.Get(), WizardTexts::NotEnoughSpace);
         // An empty field keeps Next from going on until another folder is given.
         SetWindowTextTo(fControls.Diredt1, L"");

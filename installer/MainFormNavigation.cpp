@@ -1,6 +1,7 @@
 // The page state, Next and Back.
 #include "installer/ControlText.h"
 #include "installer/MainForm.h"
+#include "engine/InstallLog.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
 #include "installer/StepIcons.h"
@@ -125,6 +126,7 @@ void TfrmMain::btn_NextClick()
 
     for (const wchar_t* program : Product::SiblingPrograms) {
         if (fEngine.IsProgramRunning(program)) {
+            LogEvent(std::wstring(L"Refused: ") + program + L" is running");
             fDialogs.ShowMessage(fWindow.Get(), WizardTexts::ProgramRunning);
             return;
         }

@@ -2,6 +2,8 @@
 #include "installer/ControlText.h"
 #include "installer/DriveProbe.h"
 #include "installer/FolderRules.h"
+#include "installer/InstallTarget.h"
+#include "engine/InstallLog.h"
 #include "installer/MainForm.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
@@ -18,6 +20,7 @@ void TfrmMain::FormShow()
     fEngine.WriteStartupFiles(StagingFolder);
     fVersions->GetActualVersionInfoFromFile(StagingFolder);
     SetWindowTextTo(fWindow.Get(), WizardTitle(fVersions->FullActualVersion()));
+    LogEvent(L"Installer of version " + fVersions->FullActualVersion() + L", wizard");
     SetWindowTextTo(fControls.chkHARV, WizardTexts::ProductName);
 
     fActivePage = pgWelcome;
@@ -29,16 +32,23 @@ void TfrmMain::Setup_Initialization()
     TVersion& versions = *fVersions;
     versions.GetCurrentVersionInfoFromReg();
     const std::wstring& installed = versions.InstallPath();
-    const bool productFound = !installed.empty() && FileExists(installed + Product::FolderName + Product::ExeName);
-    const TSetupMode mode = DecideSetupMode(productFound, versions.DiffVersion());
+    // A copy cut off by a killed process or a power cut is undone before the mode is decided.
+    // The user is told once the window has appeared (Show).
+    if (fEngine.RestoreInterruptedInstallation(installed.empty() ? DefaultInstallFolder()
+                                                                 : WithTrailingBackslash(installed))) {
+        LogEvent(L"An interrupted installation was undone");
+        fInterruptedInstallationUndone = true;
+    }
+    const TInstallTarget target = DecideInstallTarget(versions);
+    const TSetupMode mode = target.Mode;
+    LogEvent(L"Mode: " + SetupModeName(mode) + L", installed version " +
+             (versions.FullVersion().empty() ? L"none" : versions.FullVersion()) + L", folder " + target.Folder);
 
+    SetWindowTextTo(fControls.Diredt1, target.Folder);
     if (mode == TSetupMode::smNewInstall) {
-        // A recorded path without its backslash would run into the names appended to it.
-        SetWindowTextTo(fControls.Diredt1, installed.empty() ? DefaultInstallFolder() : WithTrailingBackslash(installed));
         EnableWindow(fControls.Diredt1, TRUE);
         EnableWindow(fControls.Diredt1Browse, TRUE);
     } else {
-        SetWindowTextTo(fControls.Diredt1, installed);
         SetEnabled(fControls.Diredt1, false);
         SetEnabled(fControls.Diredt1Browse, false);
         // The companions are already there from the first installation; the user may choose them again.

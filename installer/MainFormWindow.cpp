@@ -6,11 +6,13 @@
 #include "installer/WindowClass.h"
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
+#include "engine/InstallLog.h"
 #include "Keltrix.Updater/Version.h"
 #include "platform/MessagePump.h"
 #include "platform/TextConv.h"
 
 #include <exception>
+#include <utility>
 
 TfrmMain* frmMain = nullptr;
 
@@ -79,6 +81,8 @@ void TfrmMain::Show()
     SendMessageW(fWindow.Get(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     FocusPageStart();
     UpdateWindow(fWindow.Get());
+    if (std::exchange(fInterruptedInstallationUndone, false))
+        fDialogs.ShowMessage(fWindow.Get(), WizardTexts::InterruptedInstallationUndone);
 }
 
 template <typename THandler>
@@ -88,6 +92,7 @@ void TfrmMain::RunHandler(THandler&& aHandler)
     try {
         aHandler();
     } catch (const std::exception& error) {
+        LogEvent(L"Error: " + Utf8ToWide(error.what()));
         fDialogs.ShowError(fWindow.Get(), Utf8ToWide(error.what()));
     }
     --fHandlerDepth;

@@ -8,6 +8,19 @@ TSetupMode DecideSetupMode(bool aProductFound, bool aVersionsDiffer)
     return aVersionsDiffer ? TSetupMode::smUpdate : TSetupMode::smRepair;
 }
 
+std::wstring SetupModeName(TSetupMode aMode)
+{
+    switch (aMode) {
+    case TSetupMode::smNewInstall:
+        return L"new installation";
+    case TSetupMode::smUpdate:
+        return L"update";
+    case TSetupMode::smRepair:
+        break;
+    }
+    return L"repair";
+}
+
 TSetupTexts SetupTextsFor(TSetupMode aMode, const std::wstring& aInstalled, const std::wstring& aOffered)
 {
     const std::wstring quotedProduct = std::wstring(L"\"") + WizardTexts::ProductName + L"\"";

@@ -10,6 +10,9 @@ enum class TSetupMode : unsigned char { smNewInstall, smUpdate, smRepair };
 // is there. aVersionsDiffer: installed and offered versions differ either way.
 TSetupMode DecideSetupMode(bool aProductFound, bool aVersionsDiffer);
 
+// "new installation", "update" or "repair", for the log.
+std::wstring SetupModeName(TSetupMode aMode);
+
 struct TSetupTexts {
     std::wstring lbl2;   // "the wizard will perform"
     std::wstring lbl11;  // what it performs (bold)

@@ -42,8 +42,13 @@ inline constexpr const wchar_t* FinishHeader = L"Завершение";
 inline constexpr const wchar_t* StartInstalled = L"Запустить установленную программу";
 // The Finish page after an installation that did not complete.
 inline constexpr const wchar_t* InstallationFailed =
-    L"Установка не завершена: не все файлы установлены, версия программы не записана. "
+    L"Установка не завершена: прежние файлы программы оставлены на месте, версия программы не записана. "
     L"Нажмите «Закрыть» и запустите установку снова.";
+
+// At the start, after the earlier installation was put back.
+inline constexpr const wchar_t* InterruptedInstallationUndone =
+    L"Предыдущая установка была прервана. Изменения, которые она успела внести, отменены: "
+    L"прежние файлы программы возвращены на место.";
 
 // Wait window.
 inline constexpr const wchar_t* WaitTitle = L"Запуск приложения ...";

@@ -7,6 +7,7 @@
 #include "PayloadCheck.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
+#include "Uninstaller.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -42,12 +43,26 @@ void PrintSummary(const TPayloadCheck& aCheck, const std::filesystem::path& aOut
     std::cout << "installer: " << Utf8Path(aOutput) << ", " << std::filesystem::file_size(aOutput) << " bytes\n";
 }
 
+// This program's own file, beside which the uninstaller lies.
+std::filesystem::path PackerProgram()
+{
+#ifdef _WIN32
+    wchar_t path[32768] = {};
+    GetModuleFileNameW(nullptr, path, 32768);
+    return std::filesystem::path(path);
+#else
+    std::error_code error;
+    return std::filesystem::read_symlink("/proc/self/exe", error);
+#endif
+}
+
 int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPayload, const std::filesystem::path& aOutput)
 {
     TPayloadCheck check;
     if (!CheckPayload(aPayload, check)) return 1;
     const TPeImage stub = TPeImage::Load(aStub);
     std::vector<TResourceEntry> payload = ReadPayloadFolder(aPayload);
+    payload.push_back(UninstallerResource(aPayload, PackerProgram()));
     std::vector<TResourceEntry> resources;
     // A resource the stub already has under a payload's type, name and language gives way to the payload.
     for (const TResourceEntry& own : stub.Resources()) {

@@ -1,6 +1,8 @@
 // The engine's text rules, natively and under Wine: the extractor's command
 // line, which process-list entries name a program, and letter case of names.
 #include "engine/ExtractorCommand.h"
+#include "engine/InstallJournal.h"
+#include "engine/PathSafety.h"
 #include "engine/ProcessList.h"
 #include "engine/ProductFacts.h"
 #include "engine/TextCase.h"
@@ -48,6 +50,58 @@ TEST(TextCaseTest, LettersOfCodePage1251FoldToOneCase)
     EXPECT_TRUE(EqualIgnoringCase(L"ҐРУНТ Ёлка Їжак Harvex", L"ґрунт ёЛКА їЖАК hARVEX"));
     EXPECT_FALSE(EqualIgnoringCase(L"Ґ", L"Г"));
     EXPECT_FALSE(EqualIgnoringCase(L"Harvex", L"Harvex "));
+}
+
+TEST(PathSafetyTest, PathsThatLeaveTheirFolderAreRefused)
+{
+    struct Case {
+        const wchar_t* path;
+        bool safe;
+    } cases[] = {
+        {L"", true},                                  // the install folder itself
+        {L"Harvex\\Help\\", true},
+        {L"harvex\\WordDoc\\Shablons\\", true},
+        {L"Readme1.txt", true},
+        {L"v1..2.txt", true},                         // dots inside a name are no step up
+        {L"CONFIG.SYS", true},                        // begins like a device, is none
+        {L"Help\\.\\Help.htm", true},
+        {L"..\\Outside\\", false},
+        {L"Harvex\\..\\..\\Outside\\", false},
+        {L"Harvex/../../x", false},                   // the platform takes "/" as a separator too
+        {L"Harvex\\... \\x", false},                 // trailing dots and blanks are dropped: ".."
+        {L"\\Windows\\", false},
+        {L"/etc/", false},
+        {L"C:\\Windows\\", false},
+        {L"D:Harvex.exe", false},                     // relative to drive D's current folder
+        {L"\\\\server\\share\\", false},
+        {L"Harvex.exe:stream", false},
+        {L"CON", false},
+        {L"con.txt", false},
+        {L"Data\\LPT1\\", false},
+        {L"AUX .ini", false},
+        {L"Nul", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(!UnsafePathReason(c.path).has_value(), c.safe) << testing::PrintToString(std::wstring(c.path));
+}
+
+TEST(InstallJournalTest, RecordsReadBackInOrderAndACutOffLastLineIsLeftOut)
+{
+    const std::vector<TJournalRecord> records = {
+        {TJournalAction::jaFolderMade, L"D:\\TVX\\Data\\NSIData", L""},
+        {TJournalAction::jaMovedAside, L"D:\\TVX\\Harvex\\Харвекс 1.ini", L"D:\\TVX\\Harvex\\tmp\\Backup\\1"},
+        {TJournalAction::jaCreated, L"D:\\TVX\\Harvex\\Харвекс 1.ini", L""},
+    };
+    std::wstring text;
+    for (const TJournalRecord& record : records) text += FormatJournalRecord(record);
+    EXPECT_EQ(ParseJournal(text), records);
+    // Cut anywhere in the last line: that record is left out, the others stay.
+    const size_t lastLine = text.size() - FormatJournalRecord(records.back()).size();
+    for (size_t cut = lastLine; cut < text.size(); ++cut)
+        EXPECT_EQ(ParseJournal(text.substr(0, cut)), std::vector<TJournalRecord>(records.begin(), records.end() - 1))
+            << cut;
+    // Lines that are no records are passed over.
+    EXPECT_EQ(ParseJournal(L"garbage\nM|only one field\nX|D:\\a\n\n" + text), records);
 }
 
 }  // namespace

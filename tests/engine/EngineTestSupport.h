@@ -74,7 +74,9 @@ public:
     void ShowFinishPage() override { ++FinishPages; }
     TVersion& Versions() override { throw std::logic_error("not used by the engine part under test"); }
     void ShowWaitWindow() override {}
-    void ShowInstallationFailed(const std::wstring&) override {}
+    void ShowInstallationFailed(const std::wstring& aDetails) override { Failures.push_back(aDetails); }
+    void ShowFinishPageWithRemarks(const std::wstring& aRemarks) override { Remarks.push_back(aRemarks); }
+    std::vector<std::wstring> Failures, Remarks;
 
     std::vector<std::wstring> StatusTexts, StatusLines;
     std::vector<int> GaugeMaxima, GaugePositions;

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace engine_test;
 
 namespace {
@@ -60,16 +62,42 @@ TEST_F(ExtractionTest, ExtractorGetsTheExactCommandLineInItsFolderWithTheDestina
     EXPECT_EQ(record[2], L"1") << "the destination did not exist when the extractor started";
 }
 
-TEST_F(ExtractionTest, AbandonedWaitReturnsAtOnceWhileTheExtractorStillRuns)
+// The stand-in's behaviour as the extractor, for one test.
+class TStandInBehaviour {
+public:
+    explicit TStandInBehaviour(const wchar_t* aBehaviour) { SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", aBehaviour); }
+    ~TStandInBehaviour() { SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", nullptr); }
+};
+
+TEST_F(ExtractionTest, AbandonedWaitEndsTheExtractorBeforeItReturns)
 {
     InstallStandInExtractor();
-    AbortRequested = true;
-    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"Harvex.exe", StagingFolder + L"EImzo\\"),
+    TStandInBehaviour hang(L"hang");  // writes Partial.txt, holds it open and never ends by itself
+    const std::wstring destination = StagingFolder + L"Harvex";
+    const std::wstring partial = destination + L"\\Partial.txt";
+    // The wait is abandoned once the extractor has begun writing.
+    std::thread watcher([&partial] {
+        for (int wait = 0; wait < 600 && GetFileAttributesW(partial.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait)
+            Sleep(50);
+        AbortRequested = true;
+    });
+    uint32_t exitCode = 0;
+    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"*.*", destination, &exitCode),
               TExtractionEnd::eeAbandoned);
-    // The extractor was started all the same and runs to its own end.
-    const std::wstring record = StagingFolder + L"command-line.txt";
-    for (int wait = 0; wait < 600 && GetFileAttributesW(record.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) Sleep(100);
-    EXPECT_NE(GetFileAttributesW(record.c_str()), INVALID_FILE_ATTRIBUTES);
+    watcher.join();
+    // Nothing holds the extractor's file any more: it was ended, not left writing.
+    EXPECT_NE(DeleteFileW(partial.c_str()), FALSE) << GetLastError();
+    EXPECT_NE(exitCode, 0u);
+}
+
+TEST_F(ExtractionTest, ExtractorEndingWithAnErrorIsAFailureWithItsExitCode)
+{
+    InstallStandInExtractor();
+    TStandInBehaviour fail(L"fail");
+    uint32_t exitCode = 0;
+    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"*.*", StagingFolder + L"Harvex", &exitCode),
+              TExtractionEnd::eeFailed);
+    EXPECT_EQ(exitCode, 7u);
 }
 
 TEST_F(ExtractionTest, MissingExtractorEndsTheWaitWithoutAnExtraction)

@@ -1,6 +1,7 @@
 // Installing the product's files by the manifest, with the project's extractor,
 // against real files: every row of the outcome table and the failures returned.
 #include "EngineTestSupport.h"
+#include "FolderSnapshot.h"
 #include "engine/ExtractionProgress.h"
 #include "engine/MainProductCopy.h"
 #include "engine/ProcessState.h"
@@ -40,11 +41,19 @@ const char* const Manifest =
     "[Locked.dll]\r\nInstallPath=Harvex\\\r\nReadOnly=0\r\n"
     "[BadName.txt]\r\nInstallPath=Harvex\\\r\nFName=Bad|Name.txt\r\nReadOnly=0\r\n"
     "[Missing.txt]\r\nInstallPath=Harvex\\\r\nReadOnly=0\r\n"
-    "[Twice.txt]\r\nInstallPath=Harvex\\Help\\\r\nReadOnly=0\r\n";
+    "[Twice.txt]\r\nInstallPath=Harvex\\Help\\\r\nReadOnly=0\r\n"
+    "[Escape.txt]\r\nInstallPath=Harvex\\..\\..\\Outside\\\r\nReadOnly=0\r\n"
+    "[Stream.txt]\r\nInstallPath=Harvex\\\r\nFName=Stream.txt:hidden\r\nReadOnly=0\r\n";
 
-const char* const FileList =
+// Entries that install, each by another row of the outcome table.
+const char* const GoodFileList =
+    "New.txt\r\nReplace.sql\r\nKept.abs\r\nKeptAbsent.abs\r\nWorkData1.abs\r\nRenamed1.ini\r\nTwice.txt\r\n"
+    "NoSection.txt\r\nTWICE.TXT\r\n";
+// The same with, in the middle, every way an entry fails.
+const char* const FailingFileList =
     "New.txt\r\nReplace.sql\r\nKept.abs\r\nKeptAbsent.abs\r\nWorkData1.abs\r\nReadOnlyTarget.ini\r\n"
-    "Renamed1.ini\r\nLocked.dll\r\nBadName.txt\r\nMissing.txt\r\nTwice.txt\r\nNoSection.txt\r\nTWICE.TXT\r\n";
+    "Renamed1.ini\r\nLocked.dll\r\nBadName.txt\r\nMissing.txt\r\nEscape.txt\r\nStream.txt\r\n..\\Up.txt\r\n"
+    "Twice.txt\r\nNoSection.txt\r\nTWICE.TXT\r\n";
 
 class MainProductCopyTest : public ::testing::Test {
 protected:
@@ -53,7 +62,7 @@ protected:
         AbortRequested = false;
         for (const wchar_t* name : {L"Harvex.exe", L"New.txt", L"Replace.sql", L"Kept.abs", L"KeptAbsent.abs", L"WorkData1.abs",
                                     L"ReadOnlyTarget.ini", L"Renamed1.ini", L"Locked.dll", L"BadName.txt",
-                                    L"Twice.txt", L"NoSection.txt"})
+                                    L"Twice.txt", L"NoSection.txt", L"Escape.txt", L"Stream.txt"})
             fScratch.WriteFile(std::wstring(L"product\\") + name, "new " + WideToUtf8(name));
         fInstallFolder = fScratch.Path() + L"TVX\\";
     }
@@ -76,25 +85,19 @@ protected:
     std::wstring fInstallFolder;
 };
 
-TEST_F(MainProductCopyTest, EveryEntryEndsAsTheManifestSaysAndTheFailuresNameExactlyThoseEntries)
+TEST_F(MainProductCopyTest, EveryEntryEndsAsTheManifestSays)
 {
-    TPackedInstaller installer(fScratch, Payload(FileList));
+    TPackedInstaller installer(fScratch, Payload(GoodFileList));
     ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
 
     Old(L"harvex\\Updates\\Replace.sql", "old");
     const std::wstring kept = Old(L"Data\\NSIUser\\Kept.abs", "the user's own data");
     const FILETIME keptTime = WriteTime(kept);
-    const std::wstring readOnly = Old(L"Harvex\\ReadOnlyTarget.ini", "old read-only");
-    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
-    const std::wstring renamedOld = Old(L"Harvex\\Renamed.ini", "old read-only, renamed onto");
-    SetFileAttributesW(renamedOld.c_str(), FILE_ATTRIBUTE_READONLY);
-    const std::wstring locked = Old(L"Harvex\\Locked.dll", "old, in use");
-    TRunningProgram holder(BuildPath(STAND_IN_EXE), L"hold \"" + locked + L"\" \"" + fScratch.File(L"held") + L"\"",
-                           fScratch.File(L"held"));
+    Old(L"Harvex\\Renamed.ini", "old, renamed onto");
 
     TRecordingWizard wizard(fInstallFolder);
     const TMainProductResult result = InstallMainProduct(wizard, installer.Store());
-    holder.End();
+    EXPECT_TRUE(result.Succeeded()) << WideToUtf8(result.Failed.empty() ? L"" : result.Failed[0].Name);
 
     struct Expected {
         const wchar_t* file;
@@ -105,18 +108,63 @@ TEST_F(MainProductCopyTest, EveryEntryEndsAsTheManifestSaysAndTheFailuresNameExa
         {L"Data\\NSIUser\\Kept.abs", "the user's own data"},     // kept, not touched
         {L"Data\\NSIUser\\KeptAbsent.abs", "new KeptAbsent.abs"},
         {L"Data\\WorkData510\\WorkData.abs", "new WorkData1.abs"},
-        {L"Harvex\\ReadOnlyTarget.ini", "old read-only"},
-        {L"Harvex\\Renamed.ini", "old read-only, renamed onto"},
-        {L"Harvex\\Renamed1.ini", "new Renamed1.ini"},           // the copy lands beside the old file
-        {L"Harvex\\Locked.dll", "old, in use"},
-        {L"Harvex\\BadName.txt", "new BadName.txt"},             // copied, but the name is refused
+        {L"Harvex\\Renamed.ini", "new Renamed1.ini"},
         {L"Harvex\\Help\\Twice.txt", "new Twice.txt"},           // listed twice: copied, not moved away
         {L"NoSection.txt", "new NoSection.txt"},                 // no section: install folder, own name
     };
     for (const Expected& e : installed) EXPECT_EQ(Installed(e.file), e.content) << WideToUtf8(e.file);
     EXPECT_TRUE(SameTime(WriteTime(kept), keptTime));
     EXPECT_FALSE(FileExists(fInstallFolder + L"Data\\WorkData510\\WorkData1.abs"));
-    EXPECT_FALSE(FileExists(fInstallFolder + L"Harvex\\Missing.txt"));
+    EXPECT_FALSE(FileExists(fInstallFolder + L"Harvex\\Renamed1.ini"));
+
+    // One product folder, whatever letter case the manifest used.
+    int productFolders = 0;
+    for (const TFolderEntry& entry : ListFolderEntries(fInstallFolder + L"*"))
+        productFolders += CompareStringOrdinal(entry.Name.c_str(), -1, L"harvex", -1, TRUE) == CSTR_EQUAL;
+    EXPECT_EQ(productFolders, 1);
+
+    // The staging folder keeps neither the archive, unpacked files, the backup nor the journal.
+    EXPECT_FALSE(FileExists(StagingFolder + L"Harvex.rar"));
+    EXPECT_TRUE(FolderExists(StagingFolder + L"Harvex"));
+    EXPECT_TRUE(ListFolderEntries(StagingFolder + L"Harvex\\*").empty());
+    EXPECT_FALSE(FolderExists(StagingFolder + L"Backup"));
+    EXPECT_FALSE(FileExists(StagingFolder + L"rollback.journal"));
+
+    // The Progress page: the wait text, the extraction's bytes, then one position per entry, the
+    // gauge hidden at the end.
+    EXPECT_EQ(wizard.StatusTexts, std::vector<std::wstring>{L"Пожалуйста подождите, идет установка \"Сорвента\""});
+    EXPECT_EQ(wizard.GaugeMaxima, (std::vector<int>{TExtractionGauge::Steps, 8}));
+    EXPECT_EQ(wizard.StatusLines.front(), L"Копирую файл: " + fInstallFolder + L"Harvex\\New.txt");
+    EXPECT_EQ(wizard.StatusLines.back(), L"");
+    EXPECT_FALSE(wizard.GaugeVisible);
+}
+
+TEST_F(MainProductCopyTest, AnyFailedEntryPutsTheInstallFolderBackExactlyAndNamesEachFailure)
+{
+    TPackedInstaller installer(fScratch, Payload(FailingFileList));
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+
+    // Replaced before the first failure: comes back with its attributes and time.
+    const std::wstring replaced = Old(L"harvex\\Updates\\Replace.sql", "old");
+    SetFileAttributesW(replaced.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE);
+    Old(L"Data\\NSIUser\\Kept.abs", "the user's own data");
+    const std::wstring readOnly = Old(L"Harvex\\ReadOnlyTarget.ini", "old read-only");
+    SetFileAttributesW(readOnly.c_str(), FILE_ATTRIBUTE_READONLY);
+    const std::wstring renamedOld = Old(L"Harvex\\Renamed.ini", "old read-only, renamed onto");
+    SetFileAttributesW(renamedOld.c_str(), FILE_ATTRIBUTE_READONLY);
+    Old(L"Harvex\\Help\\Twice.txt", "old help");
+    const std::wstring locked = Old(L"Harvex\\Locked.dll", "old, in use");
+    const auto before = test_support::SnapshotFolder(fScratch.Path(), {L"TVX\\HARVEX\\TMP\\"});
+    TRunningProgram holder(BuildPath(STAND_IN_EXE), L"hold \"" + locked + L"\" \"" + fScratch.File(L"held") + L"\"",
+                           fScratch.File(L"held"));
+
+    TRecordingWizard wizard(fInstallFolder);
+    const TMainProductResult result = InstallMainProduct(wizard, installer.Store());
+    holder.End();
+    DeleteFileW(fScratch.File(L"held").c_str());
+
+    const auto after = test_support::SnapshotFolder(fScratch.Path(), {L"TVX\\HARVEX\\TMP\\"});
+    EXPECT_TRUE(after == before) << test_support::DescribeDifferences(before, after);
 
     std::map<std::wstring, TCopyFailure> failed;
     for (const TFailedEntry& entry : result.Failed) failed[entry.Name] = entry.Reason;
@@ -126,29 +174,38 @@ TEST_F(MainProductCopyTest, EveryEntryEndsAsTheManifestSaysAndTheFailuresNameExa
         {L"Locked.dll", TCopyFailure::cfNotDeletable},
         {L"BadName.txt", TCopyFailure::cfRename},
         {L"Missing.txt", TCopyFailure::cfNotExtracted},
+        {L"Escape.txt", TCopyFailure::cfUnsafePath},
+        {L"Stream.txt", TCopyFailure::cfUnsafePath},
+        {L"..\\Up.txt", TCopyFailure::cfUnsafePath},
     };
     EXPECT_EQ(failed, expected);
     EXPECT_EQ(result.Failed.size(), expected.size()) << "an entry failed twice";
-    EXPECT_FALSE(result.Succeeded());
 
-    // One product folder, whatever letter case the manifest used.
-    int productFolders = 0;
-    for (const TFolderEntry& entry : ListFolderEntries(fInstallFolder + L"*"))
-        productFolders += CompareStringOrdinal(entry.Name.c_str(), -1, L"harvex", -1, TRUE) == CSTR_EQUAL;
-    EXPECT_EQ(productFolders, 1);
-
-    // The staging folder keeps neither the archive nor unpacked files; the folder itself stays.
-    EXPECT_FALSE(FileExists(StagingFolder + L"Harvex.rar"));
-    EXPECT_TRUE(FolderExists(StagingFolder + L"Harvex"));
+    EXPECT_FALSE(FolderExists(StagingFolder + L"Backup"));
+    EXPECT_FALSE(FileExists(StagingFolder + L"rollback.journal"));
     EXPECT_TRUE(ListFolderEntries(StagingFolder + L"Harvex\\*").empty());
+}
 
-    // The Progress page: the wait text, the extraction's bytes, then one position per entry, the
-    // gauge hidden at the end.
-    EXPECT_EQ(wizard.StatusTexts, std::vector<std::wstring>{L"Пожалуйста подождите, идет установка \"Сорвента\""});
-    EXPECT_EQ(wizard.GaugeMaxima, (std::vector<int>{TExtractionGauge::Steps, 12}));
-    EXPECT_EQ(wizard.StatusLines.front(), L"Копирую файл: " + fInstallFolder + L"Harvex\\New.txt");
-    EXPECT_EQ(wizard.StatusLines.back(), L"");
-    EXPECT_FALSE(wizard.GaugeVisible);
+TEST_F(MainProductCopyTest, FailedExtractionCopiesNothingAndNamesTheExitCode)
+{
+    TPackedInstaller installer(fScratch, Payload(GoodFileList));
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+    Old(L"harvex\\Updates\\Replace.sql", "old");
+    const auto before = test_support::SnapshotFolder(fInstallFolder, {L"HARVEX\\TMP\\"});
+    // The extractor now ends with an error after writing part of the files.
+    fScratch.WriteFile(L"TVX\\Harvex\\tmp\\unrar.exe", FileBytes(STAND_IN_EXE));
+    SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", L"fail");
+    TRecordingWizard wizard(fInstallFolder);
+    const TMainProductResult result = InstallMainProduct(wizard, installer.Store());
+    SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", nullptr);
+
+    ASSERT_EQ(result.Failed.size(), 1u);
+    EXPECT_EQ(result.Failed[0].Reason, TCopyFailure::cfExtraction);
+    EXPECT_EQ(result.Failed[0].ErrorCode, 7u);
+    EXPECT_EQ(result.Failed[0].Name, StagingFolder + L"Harvex.rar");
+    const auto after = test_support::SnapshotFolder(fInstallFolder, {L"HARVEX\\TMP\\"});
+    EXPECT_TRUE(after == before) << test_support::DescribeDifferences(before, after);
+    EXPECT_TRUE(ListFolderEntries(StagingFolder + L"Harvex\\*").empty()) << "the partial extraction stayed";
 }
 
 TEST_F(MainProductCopyTest, EmptyFileListInstallsNothingAndIsAFailure)

@@ -6,7 +6,12 @@
 //                                         300 ms apart, then renames it into place
 //   anything else                         behaves as the extractor: writes its command line, its
 //                                         working folder and whether its last argument names an
-//                                         existing folder to "command-line.txt" beside itself
+//                                         existing folder to "command-line.txt" beside itself.
+//                                         With STAND_IN_EXTRACTOR set to "fail" or "hang", a trial
+//                                         extraction (mask "Harvex.exe") puts a copy of the stand-in
+//                                         there as Harvex.exe; a full one writes "Partial.txt" into
+//                                         the destination, then ends with exit code 7 ("fail") or
+//                                         holds that file open without sharing until it is ended ("hang")
 #include <windows.h>
 #include <shellapi.h>
 
@@ -59,6 +64,25 @@ int wmain(int aCount, wchar_t** aArguments)
         }
         CloseHandle(file);
         return MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 9;
+    }
+    wchar_t behaviour[16] = {};
+    GetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", behaviour, 16);
+    const std::wstring asked = behaviour;
+    if ((asked == L"fail" || asked == L"hang") && aCount > 3) {
+        const std::wstring mask = aArguments[aCount - 2];
+        std::wstring destination = aArguments[aCount - 1];
+        if (destination.back() != L'\\') destination += L'\\';
+        if (mask == L"Harvex.exe") {
+            wchar_t self[MAX_PATH] = {};
+            GetModuleFileNameW(nullptr, self, MAX_PATH);
+            return CopyFileW(self, (destination + mask).c_str(), FALSE) ? 0 : 2;
+        }
+        WriteText(destination + L"Partial.txt", L"part of an extraction");
+        if (asked == L"fail") return 7;
+        HANDLE held = CreateFileW((destination + L"Partial.txt").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
+                                  nullptr);
+        Sleep(INFINITE);
+        CloseHandle(held);
     }
     wchar_t folder[MAX_PATH] = {};
     GetCurrentDirectoryW(MAX_PATH, folder);

@@ -70,6 +70,9 @@ protected:
 
     test_support::ScratchFolder fScratch;
     test_support::ScratchProductKey fKey;
+    // The product's "Apps & Features" entry, which a completed installation writes.
+    test_support::ScratchRegistryKey fAppsEntry{HKEY_LOCAL_MACHINE,
+                                                L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harvex"};
     std::optional<TShellFoldersRedirect> fDesktops;
     std::wstring fInstallFolder;
 };

@@ -31,6 +31,12 @@ TEST_F(InstallationTest, NewInstallationWithAllComponents)
     EXPECT_EQ(ReadBytes(ProductFolder() + L"rar.exe"), ReadBytes(DEMO_BUILD_DIR L"\\payload\\RAR.1049"));
     ExpectShortcuts();
     ExpectRecorded(L"0.0.0");
+    // The wizard's run is logged beside the staging folder too.
+    const std::string log = ReadBytes(ProductFolder() + L"install.log");
+    for (const char* line : {"\xEF\xBB\xBF", "Installer of version 5.10.158, wizard", "Mode: new installation",
+                             "components product,eimzo,aa", "Step done: E-Imzo", "Outcome: completed"})
+        EXPECT_NE(log.find(line), std::string::npos) << line;
+    EXPECT_EQ(log.find("tollak52morvin"), std::string::npos) << "the password is in the log";
     // The staging folder keeps its two emptied folders and no staged files.
     for (const wchar_t* gone : {L"verinfo.ini", L"resinfo.ini", L"unrar.exe", L"Harvex.rar", L"EImzo.rar", L"AA.rar",
                                 L"Harvex\\Harvex.exe", L"EImzo\\EImzo.exe"})
@@ -91,20 +97,22 @@ TEST_F(InstallationTest, RepairLeavesTheLastWorkedVersion)
     ExpectRecorded(L"5.9.140");
 }
 
-TEST_F(InstallationTest, OnlyEImzoStillWritesShortcutsProductFilesAndRecords)
+TEST_F(InstallationTest, OnlyEImzoWritesShortcutsAndToolsButRecordsNoProductVersion)
 {
     EXPECT_EQ(InstallToFinish({false, true, false}), kSuccess);
     EXPECT_FALSE(Exists(ProductFolder() + L"GrDef.ini"));
     EXPECT_FALSE(Exists(ProductFolder() + L"AA_v3.exe"));
-    for (const wchar_t* file : {L"verinfo.ini", L"rar.exe", L"unrar.exe"})
+    for (const wchar_t* file : {L"rar.exe", L"unrar.exe"})
         EXPECT_TRUE(Exists(ProductFolder() + file)) << testing::PrintToString(std::wstring(file));
+    // The product's files were not installed: nothing claims their version.
+    EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
+    EXPECT_TRUE(ProductKeyValues().empty());
     // The product's archive was staged but never unpacked in full.
     EXPECT_TRUE(Exists(StagingFolder() + L"Harvex.rar"));
     ExpectShortcuts();
-    ExpectRecorded(L"0.0.0");
 }
 
-TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitStopsBeforeShortcutsAndRecords)
+TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitKeepsTheProductWithItsRecordsAndStopsBeforeShortcuts)
 {
     SetEnvironmentVariableW(L"DEMO_AUTOCLOSE_SECONDS", nullptr);  // the setup waits for its user
     TInstallerRun run(DEMO_INSTALLER);
@@ -120,14 +128,15 @@ TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitStopsBeforeShortcutsAndRecor
     EXPECT_EQ(*question, WizardTexts::AskAbortOnClose);
     EXPECT_TRUE(run.WaitForExit(120s));
 
-    // The product is in place, the remote-assistance step ran, nothing after it did.
+    // The product is in place with its manifest and version records, written
+    // as soon as its files were; nothing after the E-Imzo step was begun.
     EXPECT_TRUE(Exists(ProductFolder() + L"GrDef.ini"));
-    EXPECT_TRUE(Exists(ProductFolder() + L"AA_v3.exe"));
+    EXPECT_FALSE(Exists(ProductFolder() + L"AA_v3.exe"));
     EXPECT_TRUE(LinkFilesIn(AllUsersDesktop()).empty());
     EXPECT_TRUE(LinkFilesIn(UserDesktop()).empty());
-    EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), ReadBytes(DEMO_BUILD_DIR L"\\verinfo.ini"));
     EXPECT_TRUE(Exists(StagingFolder() + L"verinfo.ini"));
-    EXPECT_TRUE(ProductKeyValues().empty());
+    ExpectRecorded(L"0.0.0");
 }
 
 TEST_F(InstallationTest, InstallIsRefusedWhileAProgramNamedLikeTheProductRuns)
@@ -207,7 +216,7 @@ TEST_F(InstallationTest, AFailedCopyIsReportedAndTheRegistryLeftAsItWas)
     CloseHandle(held);
 
     EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "held");
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"Harvex.ini"), SourceFile("Harvex.ini"));  // the others went in
+    EXPECT_FALSE(Exists(ProductFolder() + L"Harvex.ini"));  // the others were taken out again
     // No manifest beside the product claims the offered version either.
     EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
     EXPECT_EQ(ProductKeyValues(), before);

@@ -3,6 +3,7 @@
 #include "WizardTestSupport.h"
 
 #include "installer/DriveProbe.h"
+#include "installer/WizardTexts.h"
 
 namespace {
 
@@ -122,6 +123,28 @@ TEST_F(WizardModesTest, ModeIsFixedOnTheFirstEntryOnly)
     EXPECT_EQ(TextOf(Controls().lbl11), L"новую установку");
     EXPECT_TRUE(Enabled(Controls().Diredt1));
     EXPECT_FALSE(Checked(Controls().chkEImzo));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardModesTest, AnInterruptedInstallationIsUndoneInTheRecordedFolderBeforeTheModeIsDecided)
+{
+    RecordInstalled(L"5", L"10", L"150", fInstalled.Path() + L"TVX");
+    fEngine.InterruptedInstallationFound = true;
+    OpenWizard();
+    EXPECT_EQ(fEngine.RestoresAsked, std::vector<std::wstring>{fInstalled.Path() + L"TVX\\"});
+    EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{WizardTexts::InterruptedInstallationUndone});
+}
+
+TEST_F(WizardModesTest, NothingToUndoSaysNothing)
+{
+    OpenWizard();
+    ASSERT_EQ(fEngine.RestoresAsked.size(), 1u);
+    EXPECT_TRUE(fEngine.RestoresAsked[0] == L"D:\\TVX\\" || fEngine.RestoresAsked[0] == L"C:\\TVX\\")
+        << testing::PrintToString(fEngine.RestoresAsked[0]);
+    EXPECT_TRUE(fDialogs.Messages.empty());
 }
 
 }  // namespace

@@ -228,6 +228,18 @@ TEST_F(WizardPagesTest, InstallationSeesTheChoicesAndDrivesTheProgressPage)
     EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgFinish);
 }
 
+TEST_F(WizardPagesTest, RemarksOfTheInstallationReplaceTheFinishText)
+{
+    fEngine.Remarks = L"Программа установлена с замечаниями:\r\nE-Imzo: программа установки не извлечена из архива";
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    EXPECT_EQ(Wizard().ActivePage(), TfrmMain::pgFinish);
+    EXPECT_EQ(TextOf(Controls().lbl5), fEngine.Remarks);
+    EXPECT_EQ(TextOf(Controls().btn_Next), WizardTexts::Close);
+    EXPECT_TRUE(fDialogs.Messages.empty());
+}
+
 TEST_F(WizardPagesTest, CloseOnTheFinishPageStartsNothingUnlessAsked)
 {
     for (bool startProduct : {false, true}) {

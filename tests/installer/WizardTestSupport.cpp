@@ -46,6 +46,12 @@ void TScriptedDialogs::ShowError(HWND, const std::wstring& aText)
     Errors.push_back(aText);
 }
 
+bool TFakeEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
+{
+    RestoresAsked.push_back(aInstallFolder);
+    return InterruptedInstallationFound;
+}
+
 void TFakeEngine::WriteStartupFiles(const std::wstring& aFolder)
 {
     std::ofstream manifest(std::filesystem::path(aFolder + L"verinfo.ini"), std::ios::binary | std::ios::trunc);
@@ -80,7 +86,10 @@ void TFakeEngine::RunInstallation(TWizardForEngine& aWizard)
     ++Installations;
     if (WhileInstalling) WhileInstalling(aWizard);
     if (AbortRequested) return;
-    aWizard.ShowFinishPage();
+    if (Remarks.empty())
+        aWizard.ShowFinishPage();
+    else
+        aWizard.ShowFinishPageWithRemarks(Remarks);
 }
 
 void TFakeEngine::LaunchInstalledProgram(const std::wstring& aExePath)

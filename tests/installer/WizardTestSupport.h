@@ -32,6 +32,7 @@ public:
 
 class TFakeEngine : public TInstallEngine {
 public:
+    bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
     void WriteStartupFiles(const std::wstring& aFolder) override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;
@@ -55,7 +56,10 @@ public:
     int ChangeLogLoads = 0;
     std::function<void(TWizardForEngine&)> WhileInstalling;
     int Installations = 0;
+    std::wstring Remarks;  // the installation ends with these remarks instead of plain success
     std::vector<std::wstring> Launched;
+    std::vector<std::wstring> RestoresAsked;  // install folders looked at for an interrupted installation
+    bool InterruptedInstallationFound = false;
 };
 
 std::wstring TextOf(HWND aControl);

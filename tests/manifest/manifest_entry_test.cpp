@@ -73,3 +73,17 @@ TEST(ManifestEntry, FileSizeIsReadWhenItIsADecimalNumber)
         EXPECT_EQ(manifest.Entry(c.section).FSize, c.size) << testing::PrintToString(std::wstring(c.section));
 }
 }  // namespace
+
+namespace {
+// The files an installation placed, as the uninstaller reads them back: every
+// section but the version data, in file order, a name repeated in another
+// letter case once.
+TEST(ManifestFiles, EverySectionButTheVersionDataOnce)
+{
+    const TManifest manifest = TManifest::Parse(
+        "[VersionData]\r\nVersion=5.10\r\n[GrDef.ini]\r\nReadOnly=0\r\n[versiondata]\r\nBuild=1\r\n"
+        "[WorkData1.abs]\r\nReadOnly=1\r\n[GRDEF.INI]\r\nReadOnly=1\r\n[Empty.dat]\r\n");
+    EXPECT_EQ(manifest.Files(), (std::vector<std::wstring>{L"GrDef.ini", L"WorkData1.abs", L"Empty.dat"}));
+    EXPECT_TRUE(TManifest::Parse("").Files().empty());
+}
+}  // namespace

@@ -12,12 +12,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 winpath() { echo "Z:${1//\//\\}"; }
 
 names=(HARVEX.1049 EIMZO.1049 AA.2115 UNRAR.1049 UNRAR.2115 RAR.1049 RAR.2115 VERINFO.1049 VERINFO.2115
-       RESINFO.1049 RESINFO.2115 CHANGE.1049 7ZEXE.1049 7ZEXE.2115 7ZDLL.1049 7ZDLL.2115)
+       RESINFO.1049 RESINFO.2115 CHANGE.1049 7ZEXE.1049 7ZEXE.2115 7ZDLL.1049 7ZDLL.2115 UNINSTALL.1049)
 # The files the packer checks come from the demonstration payload; the others
 # are random bytes of sizes of their own.
 cp -r "$demo" "$work/payload"
 size=100
-for name in VERINFO.2115 RESINFO.2115 7ZEXE.1049 7ZEXE.2115 7ZDLL.2115; do
+for name in VERINFO.2115 RESINFO.2115 7ZEXE.1049 7ZEXE.2115 7ZDLL.2115 UNINSTALL.1049; do
   head -c $size /dev/urandom >"$work/payload/$name"
   size=$((size + 37))
 done

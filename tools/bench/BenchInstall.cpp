@@ -40,6 +40,7 @@ public:
     TVersion& Versions() override { throw std::logic_error("no version record here"); }
     void ShowWaitWindow() override {}
     void ShowInstallationFailed(const std::wstring&) override {}
+    void ShowFinishPageWithRemarks(const std::wstring&) override {}
 
 private:
     std::wstring fFolder;
@@ -130,6 +131,22 @@ TPlatformCost MeasurePlatformCost(const std::wstring& aArchive, const std::wstri
     return cost;
 }
 
+// Deletes every file below aFolder (the folders stay) but those of the staging folder; how many.
+int DeleteFilesBelow(const std::wstring& aFolder)
+{
+    int deleted = 0;
+    for (const TFolderEntry& entry : ListFolderEntries(aFolder + L"*")) {
+        if (entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) {
+            const std::wstring folder = aFolder + entry.Name + L"\\";
+            if (CompareStringOrdinal(folder.c_str(), -1, StagingFolder.c_str(), -1, TRUE) != CSTR_EQUAL)
+                deleted += DeleteFilesBelow(folder);
+            continue;
+        }
+        deleted += DeleteFileAt(aFolder + entry.Name) == 0;
+    }
+    return deleted;
+}
+
 }  // namespace
 
 int wmain(int aCount, wchar_t** aArguments)
@@ -168,6 +185,19 @@ int wmain(int aCount, wchar_t** aArguments)
                                     CopyTree(installFolder + L"Data\\", floorFolder + L"Data\\");
         const double floorEnd = Seconds();
 
+        // The rollback's cost: an update over the installed tree, every
+        // installed file moved aside into the backup first and the backup
+        // removed at the end, against an update without backup: the old files
+        // deleted, then the copy as into an empty folder.
+        const double updateStart = Seconds();
+        const TMainProductResult update = InstallMainProduct(wizard, store);
+        const double updated = Seconds();
+        const int oldFiles = DeleteFilesBelow(installFolder + L"Harvex\\") + DeleteFilesBelow(installFolder + L"Data\\");
+        const double oldDeleted = Seconds();
+        const TMainProductResult fresh = InstallMainProduct(wizard, store);
+        const double freshInstalled = Seconds();
+        if (!update.Succeeded() || !fresh.Succeeded()) throw std::runtime_error("an update of the benchmark failed");
+
         // The phases alone, after the measured run, so that what they leave
         // to the disk does not weigh on it: where the time goes.
         StagingFolder = probeFolder;
@@ -200,6 +230,11 @@ int wmain(int aCount, wchar_t** aArguments)
         std::printf("both:                    %7.2f s\n", installed - start);
         std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floorEnd - floorStart, floorBytes / 1e6);
         std::printf("ratio both/floor:        %7.2f\n", (installed - start) / (floorEnd - floorStart));
+        std::printf("update with backup:      %7.2f s  (every installed file moved aside, backup removed)\n",
+                    updated - updateStart);
+        std::printf("update without backup:   %7.2f s  (%d old files deleted %.2f s, then the copy %.2f s)\n",
+                    freshInstalled - updated, oldFiles, oldDeleted - updated, freshInstalled - oldDeleted);
+        std::printf("ratio with/without:      %7.3f\n", (updated - updateStart) / (freshInstalled - updated));
         std::printf("peak working set:        %7.1f MiB\n", peak);
         std::printf("entries not installed:   %7zu\n", result.Failed.size());
         return result.Succeeded() ? 0 : 1;

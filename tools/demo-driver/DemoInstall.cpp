@@ -1,6 +1,7 @@
 // Runs a default installation with the installer given, as a user would: Next,
 // Next, "Установить", wait, "Закрыть"; saves a picture of every page and prints
-// where the product went, the desktop shortcuts and the product key.
+// where the product went, the desktop shortcuts, the product key and the
+// product's "Apps & Features" entry.
 //   demo-install <installer.exe> <picture folder>
 #include "InstallerDriver.h"
 #include "installer/ControlIds.h"
@@ -51,6 +52,29 @@ void PrintProductKey()
         if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
         const std::wstring text = type == REG_SZ ? reinterpret_cast<const wchar_t*>(data) : L"(not text)";
         Print(L"  " + std::wstring(name) + L" = \"" + text + L"\"");
+    }
+    RegCloseKey(key);
+}
+
+void PrintAppsAndFeatures()
+{
+    const wchar_t* path = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harvex";
+    Print(std::wstring(L"\"Apps & Features\" entry HKEY_LOCAL_MACHINE\\") + path + L":");
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        Print(L"  (no entry)");
+        return;
+    }
+    for (DWORD i = 0;; ++i) {
+        wchar_t name[256] = {};
+        DWORD nameLength = 256, type = 0;
+        BYTE data[2048] = {};
+        DWORD size = sizeof(data) - sizeof(wchar_t);
+        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
+        const std::wstring text = type == REG_SZ      ? L"\"" + std::wstring(reinterpret_cast<const wchar_t*>(data)) + L"\""
+                                  : type == REG_DWORD ? std::to_wstring(*reinterpret_cast<const DWORD*>(data))
+                                                      : L"(other type)";
+        Print(L"  " + std::wstring(name) + L" = " + text);
     }
     RegCloseKey(key);
 }
@@ -151,5 +175,6 @@ int wmain(int argc, wchar_t** argv)
     PrintInstalledFiles(installFolder);
     PrintShortcuts();
     PrintProductKey();
+    PrintAppsAndFeatures();
     return run.MessageBoxes().empty() ? 0 : 1;
 }

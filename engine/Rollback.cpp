@@ -1,0 +1,147 @@
+#include "engine/Rollback.h"
+
+#include "engine/FileBytes.h"
+#include "engine/PathText.h"
+#include "engine/ProductFacts.h"
+#include "platform/Files.h"
+#include "platform/FolderLinks.h"
+#include "platform/WinError.h"
+
+#include <windows.h>
+
+#include <cstring>
+
+namespace {
+
+std::wstring BackupFolderIn(const std::wstring& aStagingFolder) { return aStagingFolder + Product::BackupSubfolder; }
+std::wstring JournalIn(const std::wstring& aStagingFolder) { return aStagingFolder + Product::RollbackJournalFile; }
+
+bool PathExists(const std::wstring& aPath) { return FileExists(aPath) || FolderExists(aPath) || IsLink(aPath); }
+
+// Empties the backup folder (top level only: it holds no subfolders) and removes it.
+void RemoveBackupFolder(const std::wstring& aBackupFolder)
+{
+    if (IsLink(aBackupFolder) || !FolderExists(aBackupFolder)) return;
+    for (const TFolderEntry& entry : ListFolderEntries(aBackupFolder + L"*"))
+        if ((entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileEvenReadOnly(aBackupFolder + entry.Name);
+    RemoveEmptyFolder(aBackupFolder);
+}
+
+// Undoes aRecords, newest first; the paths that could not be put back.
+std::vector<std::wstring> Undo(const std::vector<TJournalRecord>& aRecords)
+{
+    std::vector<std::wstring> notRestored;
+    for (auto record = aRecords.rbegin(); record != aRecords.rend(); ++record) {
+        switch (record->Action) {
+        case TJournalAction::jaCreated:
+            if (FileExists(record->Path) && DeleteFileEvenReadOnly(record->Path) != 0)
+                notRestored.push_back(record->Path);
+            break;
+        case TJournalAction::jaFolderMade:
+            // Only when empty: what is in it now was not made by the copy.
+            if (FolderExists(record->Path)) RemoveEmptyFolder(record->Path);
+            break;
+        case TJournalAction::jaMovedAside:
+            // Without the backup the move never happened: the file is still in place.
+            if (!FileExists(record->Backup)) break;
+            if (FileExists(record->Path)) DeleteFileEvenReadOnly(record->Path);
+            if (MoveFileNoReplace(record->Backup, record->Path) != 0) notRestored.push_back(record->Path);
+            break;
+        }
+    }
+    return notRestored;
+}
+
+std::wstring JournalText(const std::wstring& aJournal)
+{
+    const auto bytes = ReadFileBytes(aJournal);
+    if (!bytes) return {};
+    std::wstring text(bytes->size() / sizeof(wchar_t), L'\0');
+    if (!text.empty()) std::memcpy(text.data(), bytes->data(), text.size() * sizeof(wchar_t));
+    return text;
+}
+
+}  // namespace
+
+TProductRollback::TProductRollback(const std::wstring& aStagingFolder)
+    : fStagingFolder(aStagingFolder), fBackupFolder(BackupFolderIn(aStagingFolder))
+{
+    RestoreInterruptedInstallation(fStagingFolder);
+    RemoveBackupFolder(fBackupFolder);
+    if (const uint32_t error = MakeRealFolder(fBackupFolder)) throw EOSError(fBackupFolder, error);
+    const std::wstring journal = JournalIn(fStagingFolder);
+    if (IsLink(journal)) DeleteFileAt(journal);  // a link made beforehand is never written through
+    if (const uint32_t error = fJournal.Create(journal)) throw EOSError(journal, error);
+}
+
+uint32_t TProductRollback::Record(const TJournalRecord& aRecord)
+{
+    const std::wstring line = FormatJournalRecord(aRecord);
+    if (const uint32_t error = fJournal.Append(line.data(), line.size() * sizeof(wchar_t))) return error;
+    fRecords.push_back(aRecord);
+    return 0;
+}
+
+void TProductRollback::PrepareFolder(const std::wstring& aFolder)
+{
+    const std::wstring folder = WithTrailingBackslash(aFolder);
+    if (FolderExists(folder)) return;
+    // The missing folders, outermost first.
+    std::vector<std::wstring> missing;
+    for (std::wstring path = folder.substr(0, folder.size() - 1); !path.empty() && !PathExists(path);) {
+        missing.insert(missing.begin(), path);
+        const size_t parent = path.rfind(L'\\');
+        if (parent == std::wstring::npos || parent < 3) break;
+        path.resize(parent);
+    }
+    for (const std::wstring& path : missing) {
+        if (Record(TJournalRecord{TJournalAction::jaFolderMade, path, {}}) != 0) return;
+        CreateFolderTree(path);
+    }
+}
+
+uint32_t TProductRollback::MoveAside(const std::wstring& aInstalled)
+{
+    const std::wstring backup = fBackupFolder + std::to_wstring(++fBackups);
+    if (const uint32_t error = Record(TJournalRecord{TJournalAction::jaMovedAside, aInstalled, backup})) return error;
+    return MoveFileNoReplace(aInstalled, backup);
+}
+
+uint32_t TProductRollback::RecordCreated(const std::wstring& aPath)
+{
+    return Record(TJournalRecord{TJournalAction::jaCreated, aPath, {}});
+}
+
+std::vector<std::wstring> TProductRollback::Restore()
+{
+    std::vector<std::wstring> notRestored = Undo(fRecords);
+    fRecords.clear();
+    if (notRestored.empty()) {
+        fJournal.Close();
+        DeleteFileAt(JournalIn(fStagingFolder));
+        RemoveBackupFolder(fBackupFolder);
+    }
+    return notRestored;
+}
+
+void TProductRollback::Commit()
+{
+    fJournal.Close();
+    DeleteFileAt(JournalIn(fStagingFolder));
+    RemoveBackupFolder(fBackupFolder);
+    fRecords.clear();
+}
+
+TInterruptedInstallation RestoreInterruptedInstallation(const std::wstring& aStagingFolder)
+{
+    TInterruptedInstallation outcome;
+    const std::wstring journal = JournalIn(aStagingFolder);
+    if (IsLink(journal) || !FileExists(journal)) return outcome;
+    outcome.Found = true;
+    outcome.NotRestored = Undo(ParseJournal(JournalText(journal)));
+    if (outcome.NotRestored.empty()) {
+        DeleteFileAt(journal);
+        RemoveBackupFolder(BackupFolderIn(aStagingFolder));
+    }
+    return outcome;
+}

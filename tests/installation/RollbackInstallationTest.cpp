@@ -1,0 +1,394 @@
+// Failed, abandoned and interrupted updates over an earlier installation,
+// through the installer's real window under Wine: the failure is named on
+// screen and the install folder, the registry and the kept files stay exactly
+// as they were.
+#include "FolderSnapshot.h"
+#include "InstallationFixture.h"
+#include "PayloadFolder.h"
+#include "PeResources.h"
+#include "installer/ControlIds.h"
+#include "installer/WizardTexts.h"
+
+#include <windows.h>
+#include <commctrl.h>
+
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+using namespace installer_driver;
+using namespace std::chrono_literals;
+
+namespace {
+
+// The demonstration payload with some of its files replaced, packed by the packer.
+std::wstring PackVariant(const test_support::ScratchFolder& aScratch,
+                         const std::map<std::wstring, std::string>& aReplaced)
+{
+    const std::filesystem::path demo = std::filesystem::path(DEMO_BUILD_DIR) / L"payload";
+    const std::filesystem::path folder = aScratch.Root() / L"variant-payload";
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(demo))
+        std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
+                                   std::filesystem::copy_options::overwrite_existing);
+    for (const auto& [name, bytes] : aReplaced) std::ofstream(folder / name, std::ios::binary) << bytes;
+    const std::wstring installer = aScratch.Path() + L"Variant.exe";
+    const TPeImage stub = TPeImage::Load(std::filesystem::path(INSTALL_STUB));
+    std::vector<TResourceEntry> resources = stub.Resources();
+    for (TResourceEntry& entry : ReadPayloadFolder(folder)) resources.push_back(std::move(entry));
+    stub.WriteWithResources(std::move(resources), std::filesystem::path(installer));
+    return installer;
+}
+
+std::string FileAt(const std::filesystem::path& aPath)
+{
+    std::ifstream in(aPath, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::string DemoFile(const wchar_t* aName) { return FileAt(std::filesystem::path(DEMO_BUILD_DIR) / aName); }
+
+// The demonstration file list with aExtra lines put in after its second entry.
+std::string FileListWith(const std::string& aExtra)
+{
+    std::string list = DemoFile(L"resinfo.ini");
+    const size_t second = list.find("\r\n", list.find("\r\n") + 2) + 2;
+    return list.insert(second, aExtra);
+}
+
+// A program holding a file open without sharing until the object goes.
+class THeldFile {
+public:
+    THeldFile(const std::wstring& aFile, const std::wstring& aMarker)
+    {
+        std::wstring command = L"\"" + std::wstring(STAND_IN) + L"\" hold \"" + aFile + L"\" \"" + aMarker + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof(startup);
+        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &fProcess))
+            return;
+        for (int wait = 0; wait < 300 && GetFileAttributesW(aMarker.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait)
+            Sleep(100);
+    }
+    ~THeldFile()
+    {
+        if (fProcess.hProcess == nullptr) return;
+        TerminateProcess(fProcess.hProcess, 0);
+        WaitForSingleObject(fProcess.hProcess, 10000);
+        CloseHandle(fProcess.hThread);
+        CloseHandle(fProcess.hProcess);
+    }
+    THeldFile(const THeldFile&) = delete;
+    THeldFile& operator=(const THeldFile&) = delete;
+
+private:
+    PROCESS_INFORMATION fProcess{};
+};
+
+class RollbackInstallationTest : public InstallationTest {
+protected:
+    void SetUp() override
+    {
+        InstallationTest::SetUp();
+        // An earlier installation: every file the manifest names, with one
+        // hidden file and the user's kept files; the registry records it.
+        RecordInstalled(L"5", L"10", L"150");
+        fKey.SetText(L"UpdateState", L"0");
+        fKey.SetText(L"LastWorkedBuild", L"140");
+        for (const wchar_t* file :
+             {L"Harvex\\GrDef.ini", L"Harvex\\Harvex.ini", L"Readme.txt", L"Harvex\\Help\\Help.htm",
+              L"Harvex\\Help\\Readme.txt", L"Harvex\\Updates\\157UpdateNSI.sql", L"Data\\NSIData\\NSIData.abs",
+              L"Data\\NSIUser\\NSIUser.abs", L"Data\\WorkData510\\WorkData.abs",
+              L"Harvex\\WordDoc\\Shablons\\Declaration.dot", L"Harvex\\verinfo.ini", L"Harvex\\rar.exe"}) {
+            std::filesystem::create_directories(std::filesystem::path(InstallFolder() + file).parent_path());
+            WriteBytes(InstallFolder() + file, "earlier " + std::filesystem::path(file).filename().string());
+        }
+        SetFileAttributesW((InstallFolder() + L"Harvex\\GrDef.ini").c_str(), FILE_ATTRIBUTE_HIDDEN);
+        fRegistryBefore = ProductKeyValues();
+        fFolderBefore = Snapshot();
+    }
+    void TearDown() override
+    {
+        SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", nullptr);
+        InstallationTest::TearDown();
+    }
+
+    test_support::TFolderSnapshot Snapshot() const
+    {
+        // The staging folder and the installation's log are the installer's own; everything else counts.
+        return test_support::SnapshotFolder(InstallFolder(), {L"HARVEX\\TMP\\", L"HARVEX\\INSTALL.LOG"});
+    }
+    void ExpectAsBefore()
+    {
+        const auto now = Snapshot();
+        EXPECT_TRUE(now == fFolderBefore) << test_support::DescribeDifferences(fFolderBefore, now);
+        EXPECT_EQ(ProductKeyValues(), fRegistryBefore);
+        EXPECT_FALSE(Exists(StagingFolder() + L"rollback.journal"));
+    }
+
+    // Starts an update with only the product chosen and presses "Установить".
+    void StartUpdate(TInstallerRun& aRun)
+    {
+        StartToNewsPage(aRun, {true, false, false}, /*aTypeFolder=*/false);
+        ASSERT_FALSE(HasFatalFailure());
+        aRun.Press(idNext);
+    }
+
+    std::map<std::wstring, std::wstring> fRegistryBefore;
+    test_support::TFolderSnapshot fFolderBefore;
+};
+
+struct TFailedUpdate {
+    const char* name;
+    std::map<std::wstring, std::string> payload;  // replaced payload files
+    const wchar_t* extractor;                     // the stand-in's behaviour, or none: the real extractor
+    // Prepares the case in the install folder; the text the report must hold.
+    std::function<std::wstring(const std::wstring& aInstallFolder)> expectedText;
+};
+
+TEST_F(RollbackInstallationTest, FailedUpdatesLeaveTheEarlierInstallationExactlyAsItWas)
+{
+    const std::string standIn = FileAt(std::filesystem::path(STAND_IN));
+    const TFailedUpdate cases[] = {
+        {"a listed file missing from the archive",
+         {{L"RESINFO.1049", FileListWith("Absent.txt\r\n")}},
+         nullptr,
+         [](const std::wstring& aFolder) { return aFolder + L"Absent.txt"; }},
+        {"a read-only destination in the middle of the list", {}, nullptr,
+         [](const std::wstring& aFolder) {
+             SetFileAttributesW((aFolder + L"Harvex\\Help\\Readme.txt").c_str(), FILE_ATTRIBUTE_READONLY);
+             return std::wstring(L"Help\\Readme.txt");  // the manifest writes the folder "harvex\"
+         }},
+        {"the extractor ending with exit code 7", {{L"UNRAR.1049", standIn}}, L"fail",
+         [](const std::wstring&) { return std::wstring(L"кодом 7"); }},
+        {"a manifest row that leads out of the install folder",
+         {{L"VERINFO.1049", DemoFile(L"verinfo.ini") + "[Escape.txt]\r\nInstallPath=..\\Outside\\\r\nReadOnly=0\r\n"},
+          {L"RESINFO.1049", FileListWith("Escape.txt\r\n")}},
+         nullptr,
+         [](const std::wstring&) { return std::wstring(L"..\\Outside\\"); }},
+    };
+    for (const TFailedUpdate& c : cases) {
+        SCOPED_TRACE(c.name);
+        // Each case starts from the earlier installation again.
+        test_support::ScratchFolder variantScratch;
+        const std::wstring installer = c.payload.empty() ? DEMO_INSTALLER : PackVariant(variantScratch, c.payload);
+        SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", c.extractor);
+        const std::wstring expected = c.expectedText(InstallFolder());
+        fFolderBefore = Snapshot();
+
+        TInstallerRun run(installer);
+        StartUpdate(run);
+        ASSERT_FALSE(HasFatalFailure());
+        const auto report = run.AnswerMessageBox(300s, IDOK);
+        ASSERT_TRUE(report);
+        EXPECT_NE(report->find(L"Установка не завершена"), std::wstring::npos) << testing::PrintToString(*report);
+        EXPECT_NE(report->find(expected), std::wstring::npos) << testing::PrintToString(*report);
+        EXPECT_NE(report->find(L"Прежние файлы программы возвращены на место"), std::wstring::npos);
+        ASSERT_TRUE(run.WaitForPage(TPage::Finish, 60s));
+        EXPECT_EQ(run.TextOf(idLbl5), WizardTexts::InstallationFailed);
+        run.Press(idNext);
+        EXPECT_TRUE(run.WaitForExit(60s));
+
+        ExpectAsBefore();
+        EXPECT_FALSE(Exists(fScratch.Path() + L"Outside"));
+        SetFileAttributesW((InstallFolder() + L"Harvex\\Help\\Readme.txt").c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(RollbackInstallationTest, ADestinationHeldOpenByARunningProgramFailsTheUpdateAndIsPutBack)
+{
+    const std::wstring held = InstallFolder() + L"Data\\NSIData\\NSIData.abs";
+    auto holder = std::make_unique<THeldFile>(held, fScratch.Path() + L"held");
+    TInstallerRun run(DEMO_INSTALLER);
+    StartUpdate(run);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto report = run.AnswerMessageBox(300s, IDOK);
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->find(L"NSIData.abs"), std::wstring::npos) << testing::PrintToString(*report);
+    EXPECT_EQ(report->find(L"не удалось вернуть"), std::wstring::npos) << testing::PrintToString(*report);
+    ASSERT_TRUE(run.WaitForPage(TPage::Finish, 60s));
+    run.Press(idNext);
+    EXPECT_TRUE(run.WaitForExit(60s));
+    holder.reset();  // the file can be read again
+    DeleteFileW((fScratch.Path() + L"held").c_str());
+    ExpectAsBefore();
+}
+
+// The user closes the window and confirms while aDuring holds; the earlier installation comes back.
+void AbandonUpdate(TInstallerRun& aRun, const std::function<bool()>& aDuring)
+{
+    ASSERT_TRUE(aRun.WaitUntil(aDuring, 300s));
+    aRun.CloseWindow();
+    const auto question = aRun.AnswerMessageBox(30s, IDYES);
+    ASSERT_TRUE(question);
+    EXPECT_EQ(*question, WizardTexts::AskAbortOnClose);
+    const auto report = aRun.AnswerMessageBox(120s, IDOK);
+    ASSERT_TRUE(report);
+    EXPECT_NE(report->find(L"прервана пользователем"), std::wstring::npos) << testing::PrintToString(*report);
+    EXPECT_TRUE(aRun.WaitForExit(60s));
+}
+
+TEST_F(RollbackInstallationTest, AbandonedDuringTheExtractionTheExtractorIsEndedAndNothingCopied)
+{
+    SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", L"hang");  // writes part of the files, then waits
+    TInstallerRun run(PackVariant(fScratch, {{L"UNRAR.1049", FileAt(std::filesystem::path(STAND_IN))}}));
+    StartUpdate(run);
+    ASSERT_FALSE(HasFatalFailure());
+    const std::wstring partial = StagingFolder() + L"Harvex\\Partial.txt";
+    AbandonUpdate(run, [&] { return Exists(partial); });
+    ExpectAsBefore();
+    // The extractor was ended: nothing holds its file, which the clean-up removed.
+    EXPECT_FALSE(Exists(partial));
+}
+
+// An update whose copy takes a while: the file list names one file many times.
+std::wstring SlowCopyInstaller(const test_support::ScratchFolder& aScratch)
+{
+    std::string repeated;
+    for (int i = 0; i < 1500; ++i) repeated += "GrDef.ini\r\n";
+    return PackVariant(aScratch, {{L"RESINFO.1049", FileListWith(repeated)}});
+}
+
+int GaugePosition(const TInstallerRun& aRun)
+{
+    DWORD_PTR position = 0;
+    SendMessageTimeoutW(aRun.Control(idG1), PBM_GETPOS, 0, 0, SMTO_ABORTIFHUNG, 2000, &position);
+    return static_cast<int>(position);
+}
+
+TEST_F(RollbackInstallationTest, AbandonedDuringTheCopyEveryFileComesBack)
+{
+    TInstallerRun run(SlowCopyInstaller(fScratch));
+    StartUpdate(run);
+    ASSERT_FALSE(HasFatalFailure());
+    AbandonUpdate(run, [&] { return GaugePosition(run) > 20; });
+    ExpectAsBefore();
+}
+
+TEST_F(RollbackInstallationTest, KilledDuringTheCopyTheNextStartRestoresTheEarlierInstallation)
+{
+    {
+        TInstallerRun run(SlowCopyInstaller(fScratch));
+        StartUpdate(run);
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(run.WaitUntil([&] { return GaugePosition(run) >= 760; }, 300s));
+        TerminateProcess(run.ProcessHandle(), 1);
+        ASSERT_TRUE(run.WaitForExit(30s));
+    }
+    ASSERT_TRUE(Exists(StagingFolder() + L"rollback.journal")) << "the copy had ended before the kill";
+    EXPECT_NE(Snapshot(), fFolderBefore);
+
+    TInstallerRun again(DEMO_INSTALLER);
+    const auto notice = again.AnswerMessageBox(90s, IDOK);
+    ASSERT_TRUE(notice);
+    EXPECT_EQ(*notice, WizardTexts::InterruptedInstallationUndone);
+    ASSERT_TRUE(again.WaitForWizard(30s));
+    ASSERT_TRUE(again.WaitForPage(TPage::Welcome, 30s));
+    // The mode is decided on the restored folder: an update of the earlier version.
+    EXPECT_NE(again.TextOf(idLbl5).find(L"обнов"), std::wstring::npos);
+    again.Press(idCancel);
+    EXPECT_TRUE(again.AnswerMessageBox(30s, IDYES));
+    EXPECT_TRUE(again.WaitForExit(60s));
+    ExpectAsBefore();
+}
+
+TEST_F(RollbackInstallationTest, ProductLeftOutInAnUpdateKeepsItsVersionRecordsAndManifest)
+{
+    TInstallerRun run(DEMO_INSTALLER);
+    StartToNewsPage(run, {false, false, false}, /*aTypeFolder=*/false);
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    ASSERT_TRUE(run.WaitForPage(TPage::Finish, 300s));
+    run.Press(idNext);
+    EXPECT_TRUE(run.WaitForExit(60s));
+    EXPECT_EQ(ProductKeyValues(), fRegistryBefore);
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), "earlier verinfo.ini");
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "earlier GrDef.ini");
+}
+
+TEST_F(RollbackInstallationTest, ACompanionOrShortcutThatFailsIsARemarkAndTheProductsVersionIsRecorded)
+{
+    // The remote-assistance archive cannot be unpacked; the all-users desktop folder does not exist.
+    const std::wstring installer = PackVariant(fScratch, {{L"AA.2115", "not an archive"}});
+    fDesktops.reset();
+    fDesktops.emplace(fScratch.Path() + L"NoSuchDesktop\\", UserDesktop());
+
+    TInstallerRun run(installer);
+    StartToNewsPage(run, {true, false, true}, /*aTypeFolder=*/false);
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    ASSERT_TRUE(run.WaitForPage(TPage::Finish, 300s));
+    const std::wstring finish = run.TextOf(idLbl5);
+    EXPECT_TRUE(run.MessageBoxes().empty());
+    run.Press(idNext);
+    EXPECT_TRUE(run.WaitForExit(60s));
+
+    EXPECT_EQ(finish.rfind(L"Программа установлена с замечаниями:", 0), 0u) << testing::PrintToString(finish);
+    EXPECT_NE(finish.find(L"Ammy admin"), std::wstring::npos) << testing::PrintToString(finish);
+    EXPECT_NE(finish.find(L"Тарвис шаблоны.lnk"), std::wstring::npos) << testing::PrintToString(finish);
+    // The product's files are the new ones; the kept ones stay the user's.
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), SourceFile("GrDef.ini"));
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"Harvex.ini"), "earlier Harvex.ini");
+    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), DemoFile(L"verinfo.ini"));
+    ExpectRecorded(L"5.10.150");
+}
+
+// The Unix path of a Windows path, from Wine's own export; empty elsewhere.
+std::string UnixPathOf(const std::wstring& aPath)
+{
+    using TGetUnixName = char*(CDECL*)(const wchar_t*);
+    const auto get = reinterpret_cast<TGetUnixName>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(L"kernel32.dll"), "wine_get_unix_file_name")));
+    if (get == nullptr) return {};
+    char* unix = get(aPath.c_str());
+    if (unix == nullptr) return {};
+    std::string path = unix;
+    HeapFree(GetProcessHeap(), 0, unix);
+    return path;
+}
+
+TEST_F(RollbackInstallationTest, ALinkMadeBeforehandInTheStagingFolderIsNeverFollowed)
+{
+    // Wine makes neither junctions nor Windows symbolic links; a link made by
+    // the host system shows there as a folder that is a reparse point.
+    const std::wstring outside = fScratch.Path() + L"Outside\\";
+    std::filesystem::create_directories(outside);
+    WriteBytes(outside + L"victim.txt", "not the installer's");
+    std::filesystem::create_directories(StagingFolder());
+    const std::string target = UnixPathOf(outside), link = UnixPathOf(StagingFolder() + L"Harvex");
+    if (target.empty() || link.empty()) GTEST_SKIP() << "no host system to make a link with";
+    std::wstring command = L"Z:\\bin\\ln -s \"" + std::wstring(target.begin(), target.end()) + L"\" \"" +
+                           std::wstring(link.begin(), link.end()) + L"\"";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    ASSERT_TRUE(CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+    WaitForSingleObject(process.hProcess, 10000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    for (int wait = 0; wait < 50 && (GetFileAttributesW((StagingFolder() + L"Harvex").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT) == 0; ++wait)
+        Sleep(100);
+    ASSERT_NE(GetFileAttributesW((StagingFolder() + L"Harvex").c_str()) & FILE_ATTRIBUTE_REPARSE_POINT, 0u);
+    const auto outsideBefore = test_support::SnapshotFolder(outside);
+
+    TInstallerRun run(DEMO_INSTALLER);
+    StartUpdate(run);
+    ASSERT_FALSE(HasFatalFailure());
+    const auto refusal = run.AnswerMessageBox(120s, IDOK);
+    ASSERT_TRUE(refusal);
+    EXPECT_NE(refusal->find(StagingFolder() + L"Harvex\\"), std::wstring::npos) << testing::PrintToString(*refusal);
+    EXPECT_NE(refusal->find(L"ссылкой"), std::wstring::npos) << testing::PrintToString(*refusal);
+    EXPECT_EQ(run.ActivePage(), TPage::News);
+    run.Press(idCancel);
+    EXPECT_TRUE(run.AnswerMessageBox(30s, IDYES));
+    EXPECT_TRUE(run.WaitForExit(60s));
+
+    const auto outsideAfter = test_support::SnapshotFolder(outside);
+    EXPECT_TRUE(outsideAfter == outsideBefore) << test_support::DescribeDifferences(outsideBefore, outsideAfter);
+    ExpectAsBefore();
+    RemoveDirectoryW((StagingFolder() + L"Harvex").c_str());  // Wine follows it: the folder outside, if empty
+}
+
+}  // namespace
