@@ -29,7 +29,7 @@ std::vector<std::wstring> InstallEImzo(TWizardForEngine& aWizard, const TPayload
         // The archive holds the setup stored: its size is near the bytes it yields.
         const std::vector<TFolderEntry> written = ListFolderEntries(archive);
         TExtractionGauge gauge(aWizard, folder, written.empty() ? 0 : written.front().Size);
-        ExtractArchive(archive, L"*.*", folder, [&gauge] { gauge.Update(); });
+        ExtractArchive(archive, L"*.*", folder, nullptr, [&gauge] { gauge.Update(); });
     }
     aWizard.ShowGauge(false);
     aWizard.SetGaugePosition(0);

@@ -130,7 +130,7 @@ TEST_F(ExtractionTest, GaugeMovesWhileTheExtractorWritesAndEndsFull)
     fScratch.WriteFile(L"Harvex\\tmp\\Harvex\\Sub\\other.txt", "there before, not counted");
     TRecordingWizard wizard(fScratch.Path());
     TExtractionGauge gauge(wizard, destination, 4 * 4096);
-    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"slow.bin", destination, [&gauge] { gauge.Update(); }),
+    EXPECT_EQ(ExtractArchive(StagingFolder + L"Harvex.rar", L"slow.bin", destination, nullptr, [&gauge] { gauge.Update(); }),
               TExtractionEnd::eeFinished);
 
     EXPECT_EQ(wizard.GaugeMaxima, std::vector<int>{TExtractionGauge::Steps});
