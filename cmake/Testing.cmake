@@ -42,6 +42,10 @@ function(wine_test_properties name)
   endif()
 endfunction()
 
+# The shared fixture archives, beside the checkout; a checkout elsewhere (a worktree) points
+# here to them: -DSHARED_FIXTURES=<folder>.
+set(SHARED_FIXTURES "${PROJECT_SOURCE_DIR}/../shared/fixtures" CACHE PATH "Folder of the shared test fixtures")
+
 function(add_gtest name)
   cmake_parse_arguments(T "GUI;NO_MAIN;PRODUCT_KEY" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -52,7 +56,7 @@ function(add_gtest name)
   endif()
   target_compile_definitions(${name} PRIVATE
     PROJECT_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
-    SHARED_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/../shared/fixtures")
+    SHARED_FIXTURES_DIR="${SHARED_FIXTURES}")
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES TIMEOUT 600)
   wine_test_properties(${name})

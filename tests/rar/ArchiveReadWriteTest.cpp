@@ -316,7 +316,7 @@ TEST(ArchiveReader, UnsupportedEntriesGiveClearErrors) {
     const std::vector<Case> cases = {
         {"compressed, unknown unpack version", 0, 0x33, 99, rar::ErrorKind::UnsupportedMethod, "unsupported compression method"},
         {"unknown method byte", 0, 0x36, 29, rar::ErrorKind::UnsupportedMethod, "unsupported compression method"},
-        {"RAR 2.0 cipher", rar::format::kFileEncrypted, 0x30, 20, rar::ErrorKind::UnsupportedEncryption, "unsupported encryption"},
+        {"cipher of an unknown old version", rar::format::kFileEncrypted, 0x30, 10, rar::ErrorKind::UnsupportedEncryption, "unsupported encryption"},
         {"split over volumes", rar::format::kFileSplitAfter, 0x30, 29, rar::ErrorKind::UnsupportedVolume, "volumes"},
     };
     for (const auto& c : cases) {

@@ -7,6 +7,7 @@
 #include <set>
 
 #include "format/ArchiveReader.h"
+#include "format/OldCipherInput.h"
 #include "streams/RarError.h"
 #include "support/MiniJson.h"
 #include "support/Sha256.h"
@@ -87,7 +88,7 @@ void checkArchive(const FixtureCase& c, int& storedChecked) {
         EXPECT_EQ(entry.unpackedSize, std::uint64_t((*want)["size"].number)) << entry.name;
         rar::VectorSink sink;
         const bool stored = (*want)["method"].string == "Storing";
-        const bool oldCipher = entry.encrypted && entry.version < 29;
+        const bool oldCipher = entry.encrypted && entry.version < 29 && !rar::usesOldCipher(entry.version);
         if (!oldCipher && (stored || rar::canUnpack(entry.version))) {
             try {
                 reader.extract(entry, sink);

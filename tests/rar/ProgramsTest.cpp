@@ -74,6 +74,24 @@ TEST(Programs, ArchiverOutputOpensInTheExtractor) {
     EXPECT_EQ(rartest::listFiles(temp.Root() / "dest"), (std::vector<std::string>{"Harvex.exe", "Папка/Файл.txt"}));
 }
 
+// A self-extracting archive: the extractor's own program (which holds the marker's bytes
+// as a constant) with an archive appended, as the official extractor accepts it.
+TEST(Programs, ExtractorReadsAnArchiveAppendedToAProgram) {
+    test_support::ScratchFolder temp;
+    auto program = rartest::readFileBytes(UNRAR_PROGRAM);
+    program.resize(std::min<std::size_t>(program.size(), std::size_t(3) << 20));  // a sanitizer build is larger
+    auto archive = rartest::buildArchive({{"Harvex.exe", rartest::bytesOf("MZ"), false},
+                                          {"Data/Папка/Файл.txt", rartest::bytesOf("x"), false}},
+                                         rartest::Protection::Headers, rartest::kPayloadPassword);
+    program.insert(program.end(), archive.begin(), archive.end());
+    fs::path sfx = temp.Root() / "Harvex-setup.exe";
+    rartest::writeFileBytes(sfx, program);
+    int code = rartest::runProgram(installerLine(nativeText(UNRAR_PROGRAM), nativeText(sfx), "*.*",
+                                                 nativeText(temp.Root() / "dest")));
+    EXPECT_EQ(code, rar::kExitSuccess);
+    EXPECT_EQ(rartest::listFiles(temp.Root() / "dest"), (std::vector<std::string>{"Data/Папка/Файл.txt", "Harvex.exe"}));
+}
+
 // The update client's unpacker: "<folder>7z.exe" x -p<password> -r -y "<archive>" -o"<destination>" "<mask>".
 std::string unpackerLine(const std::string& program, const std::string& archive, const std::string& destination,
                          const std::string& mask, const std::string& password) {

@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "format/ArchiveReader.h"
+#include "format/OldCipherInput.h"
 #include "cli/ExitCode.h"
 #include "format/FileTimes.h"
 #include "cli/UnrarCommand.h"
@@ -210,7 +211,7 @@ bool everyEntryHandled(const fs::path& archive, const std::string& password) {
         rar::ArchiveEntry e;
         while (reader.nextEntry(e)) {
             if (e.directory) continue;
-            if (e.encrypted && e.version < 29) return false;
+            if (e.encrypted && e.version < 29 && !rar::usesOldCipher(e.version)) return false;
             if (e.method != 0x30 && !rar::canUnpack(e.version)) return false;
         }
         return true;
@@ -239,7 +240,12 @@ TEST_F(UnrarCommand, FixtureArchivesExtractAsTheOfficialDecoderDoes) {
             fs::remove_all(dest());
             std::string password = j["password"].isNull() ? rartest::kPayloadPassword : j["password"].string;
             RunResult r = installerRun(dir / name, "*.*", utf8(dest()), password);
-            const bool complete = j["error"].isNull() && everyEntryHandled(dir / name, password);
+            // The official decoder ends the two oldest archives with an error after it has
+            // extracted every file (their comments); there every file must come out too.
+            bool officialGaveEveryFile = true;
+            for (const auto& e : j["entries"].array)
+                if (!e["directory"].boolean && e["sha256"].isNull()) officialGaveEveryFile = false;
+            const bool complete = (j["error"].isNull() || officialGaveEveryFile) && everyEntryHandled(dir / name, password);
             if (complete) {
                 EXPECT_EQ(r.code, rar::kExitSuccess) << r.err;
             } else {

@@ -5,10 +5,12 @@
 
 #include "crypto/AesCbc.h"
 #include "format/ArchiveFormat.h"
+#include "format/ArchiveStart.h"
 #include "streams/CheckedSink.h"
 #include "streams/Crc32.h"
 #include "format/PackedSource.h"
 #include "format/NameEncoding.h"
+#include "format/OldCipherInput.h"
 #include "streams/RarError.h"
 
 namespace rar {
@@ -43,8 +45,9 @@ void ArchiveReader::readExact(std::uint64_t offset, std::uint8_t* out, std::size
 }
 
 void ArchiveReader::readMainHeader() {
+    const std::uint64_t start = findArchiveStart(source_);
     std::uint8_t marker[8] = {};
-    std::size_t got = source_.readAt(0, marker, sizeof marker);
+    std::size_t got = source_.readAt(start, marker, sizeof marker);
     if (got >= 8 && std::memcmp(marker, kMarkerRar5, 8) == 0)
         throw RarError(ErrorKind::UnsupportedFormat, "RAR 5.0 archives are not supported");
     if (got >= 4 && std::memcmp(marker, kMarkerRar14, 4) == 0)
@@ -53,17 +56,18 @@ void ArchiveReader::readMainHeader() {
         throw RarError(ErrorKind::NotRarArchive, "not a RAR archive");
 
     std::uint8_t base[kBaseHeaderSize];
-    readExact(7, base, sizeof base);
+    readExact(start + 7, base, sizeof base);
     std::uint16_t flags = le16(base + 3);
     std::uint16_t size = le16(base + 5);
     if (base[2] != kMainHeader || size < kMainHeaderSize) damaged("bad main header");
     std::vector<std::uint8_t> header(size);
-    readExact(7, header.data(), size);
+    readExact(start + 7, header.data(), size);
     // Old archives keep a comment inside the main header that its CRC does not cover.
     if (!headerCrcMatches(header, size) && !headerCrcMatches(header, kMainHeaderSize))
         damaged("main header CRC mismatch");
     headersEncrypted_ = (flags & kMainHeadersEncrypted) != 0;
-    position_ = 7 + std::uint64_t(size) + ((flags & kHasAddSize) ? le32(header.data() + 7) : 0);
+    archiveSolid_ = (flags & kMainSolid) != 0;
+    position_ = start + 7 + std::uint64_t(size) + ((flags & kHasAddSize) ? le32(header.data() + 7) : 0);
     if (headersEncrypted_ && password_.empty())
         throw RarError(ErrorKind::MissingPassword, "the archive's headers are encrypted: a password is needed");
 }
@@ -186,9 +190,9 @@ ArchiveEntry ArchiveReader::parseFileHeader(const Block& block) const {
 void ArchiveReader::checkSupported(const ArchiveEntry& e) const {
     if (e.flags & (kFileSplitBefore | kFileSplitAfter))
         throw RarError(ErrorKind::UnsupportedVolume, "entries split over volumes are not supported");
-    if (e.encrypted && e.version < kVersionAes)
+    if (e.encrypted && e.version < kVersionAes && !usesOldCipher(e.version))
         throw RarError(ErrorKind::UnsupportedEncryption,
-                       "unsupported encryption (RAR 2.0 or older cipher)");
+                       "unsupported encryption (unpack version " + std::to_string(e.version) + ")");
     if (e.directory) return;
     if (e.method != kMethodStore && (e.method > kMethodBest || !canUnpack(e.version)))
         throw RarError(ErrorKind::UnsupportedMethod, "unsupported compression method");
@@ -220,6 +224,13 @@ bool ArchiveReader::nextEntry(ArchiveEntry& entry) {
         if (type == kFileHeader) {
             entry = parseFileHeader(block);
             bool compressed = !entry.directory && entry.method != kMethodStore;
+            if (compressed && entry.version < 20) {
+                // Before format 2.0 the archive is solid as a whole: every compressed entry
+                // after the first goes on with the decoder state.
+                entry.flags = std::uint16_t(entry.flags & ~kFileSolid);
+                if (archiveSolid_ && compressedSeen_) entry.flags |= kFileSolid;
+            }
+            compressedSeen_ = compressedSeen_ || compressed;
             if (compressed && !(entry.flags & kFileSolid)) skippedSolid_.clear();  // a new solid stream starts
             current_ = entry;
             currentExtracted_ = false;
@@ -234,9 +245,9 @@ void ArchiveReader::extract(const ArchiveEntry& e, DataSink& sink) {
     if (current_ && current_->dataOffset == e.dataOffset) currentExtracted_ = true;
     if (e.directory) return;
     if (e.method == kMethodStore) {
-        if (e.encrypted ? (e.packedSize % 16 != 0 || e.packedSize < e.unpackedSize ||
-                           e.packedSize - e.unpackedSize >= 16)
-                        : e.packedSize != e.unpackedSize)
+        const bool blocks = e.encrypted && (e.version >= kVersionAes || oldCipherHasBlocks(e.version));
+        if (blocks ? (e.packedSize % 16 != 0 || e.packedSize < e.unpackedSize || e.packedSize - e.unpackedSize >= 16)
+                   : e.packedSize != e.unpackedSize)
             damaged("sizes of a stored entry do not agree");
         return decode(e, sink);
     }
@@ -270,8 +281,10 @@ void ArchiveReader::decodeSkipped(std::uint64_t before) {
 void ArchiveReader::decode(const ArchiveEntry& e, DataSink& sink) {
     checkSupported(e);
     ArchiveRangeInput packed(source_, e.dataOffset, e.packedSize);
-    std::unique_ptr<DecryptingInput> decrypted;
-    if (e.encrypted) {
+    std::unique_ptr<PackedInput> decrypted;
+    if (e.encrypted && usesOldCipher(e.version)) {
+        decrypted = std::make_unique<OldCipherInput>(packed, e.version, password_);
+    } else if (e.encrypted) {
         const AesKeyIv& k = keys_.get(password_, e.salt);
         decrypted = std::make_unique<DecryptingInput>(packed, k.key, k.iv);
     }
@@ -303,7 +316,15 @@ void ArchiveReader::decode(const ArchiveEntry& e, DataSink& sink) {
             unpackerDictionary_ = dictionary;
         }
         solidBroken_ = true;  // until this entry has decoded to its end
-        unpacker_->unpack(input, behind_, e.unpackedSize, solid);
+        try {
+            unpacker_->unpack(input, behind_, e.unpackedSize, solid);
+        } catch (const RarError& error) {
+            // Nothing checks a password before the data: a wrong one mostly shows as
+            // compressed data that makes no sense.
+            if (e.encrypted && error.kind() == ErrorKind::Damaged)
+                throw RarError(ErrorKind::WrongPassword, "wrong password or damaged data");
+            throw;
+        }
         solidBroken_ = false;
     }
     behind_.finish();

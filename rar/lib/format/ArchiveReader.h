@@ -65,6 +65,8 @@ private:
     KeyCache& keys_;
     std::uint64_t position_ = 0;
     bool headersEncrypted_ = false;
+    bool archiveSolid_ = false;   // the main header's flag, which solid 1.5 archives rely on
+    bool compressedSeen_ = false;  // a compressed entry came before the current one
     bool passwordConfirmed_ = false;  // an encrypted header has passed its CRC check
     bool finished_ = false;
     // Checksum and write run behind the reading, decryption and decoding.

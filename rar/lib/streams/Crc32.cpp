@@ -44,4 +44,6 @@ std::uint32_t Crc32::of(const void* data, std::size_t size) {
     return crc.value();
 }
 
+std::uint32_t Crc32::tableEntry(std::uint8_t byte) { return kTables[0][byte]; }
+
 }  // namespace rar

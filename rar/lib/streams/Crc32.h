@@ -11,6 +11,8 @@ public:
     std::uint32_t value() const { return ~state_; }
 
     static std::uint32_t of(const void* data, std::size_t size);
+    // The table's entry for one byte (the old ciphers mix their keys with it).
+    static std::uint32_t tableEntry(std::uint8_t byte);
 
 private:
     std::uint32_t state_ = 0xFFFFFFFFu;

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "Unpack15.h"
 #include "Unpack20.h"
 #include "Unpack29.h"
 
@@ -15,6 +16,8 @@ using Factory = std::unique_ptr<Unpacker> (*)(std::size_t dictionarySize);
 // The decoders by the unpack version of the entry's header; null for unknown ones.
 Factory factoryFor(int unpackVersion) {
     switch (unpackVersion) {
+    case 15:  // RAR 1.5 to 1.x; a fixed 64 KiB window whatever the header says
+        return [](std::size_t) -> std::unique_ptr<Unpacker> { return std::make_unique<Unpack15>(); };
     case 20:
     case 26:  // the 2.0 algorithm, marked so for large files
         return [](std::size_t d) -> std::unique_ptr<Unpacker> { return std::make_unique<Unpack20>(d); };

@@ -12,14 +12,14 @@ void put32(std::vector<std::uint8_t>& b, std::size_t at, std::uint32_t v) {
     for (int i = 0; i < 4; ++i) b[at + i] = std::uint8_t(v >> (8 * i));
 }
 
+}  // namespace
+
 void setHeaderCrc(std::vector<std::uint8_t>& archive, std::size_t h) {
     const std::size_t headerSize = archive[h + 5] | archive[h + 6] << 8;
     std::uint32_t crc = rar::Crc32::of(&archive[h + 2], headerSize - 2);
     archive[h] = std::uint8_t(crc);
     archive[h + 1] = std::uint8_t(crc >> 8);
 }
-
-}  // namespace
 
 std::vector<std::uint8_t> compressedArchive(const std::vector<CompressedEntry>& entries, int unpackVersion,
                                             int method, bool solid) {
@@ -39,7 +39,8 @@ std::vector<std::uint8_t> compressedArchive(const std::vector<CompressedEntry>& 
         archive[h + 24] = std::uint8_t(unpackVersion);
         archive[h + 25] = std::uint8_t(method);
         // Dictionary 1 MiB; entries after the first of a solid archive go on from the one before.
-        archive[h + 3] = std::uint8_t((archive[h + 3] & ~0xE0) | 0x80 | (solid && i > 0 ? 0x10 : 0));
+        archive[h + 3] = std::uint8_t((archive[h + 3] & ~0xE0) | 0x80 | (solid && i > 0 ? 0x10 : 0) |
+                                      (entries[i].encrypted ? 0x04 : 0));
         setHeaderCrc(archive, h);
     }
     return archive;
@@ -55,13 +56,13 @@ bool officialDecoderInstalled() {
     return std::filesystem::exists(std::filesystem::path(PROJECT_SOURCE_DIR) / "tests/node/node_modules/node-unrar-js");
 }
 
-Json officialDecoding(const std::filesystem::path& archive) {
+namespace {
+
+Json runNode(const std::string& command) {
 #ifdef _WIN32
-    (void)archive;
+    (void)command;
     return {};
 #else
-    const std::string helper = std::string(PROJECT_SOURCE_DIR) + "/tests/node/decode-archive.js";
-    std::string command = "node '" + helper + "' '" + archive.string() + "' 2>/dev/null";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];
@@ -72,6 +73,25 @@ Json officialDecoding(const std::filesystem::path& archive) {
     if (out.empty()) return {};
     return parseJson(out);
 #endif
+}
+
+// The tests' paths and passwords hold no single quotes.
+std::string quoted(const std::string& text) { return "'" + text + "'"; }
+
+}  // namespace
+
+Json firstOfficiallyAccepted(const std::vector<std::filesystem::path>& archives, const std::string& password) {
+    std::string command = "node " + quoted(std::string(PROJECT_SOURCE_DIR) + "/tests/node/first-accepted.js") + " " +
+                          quoted(password);
+    for (const auto& a : archives) command += " " + quoted(a.string());
+    return runNode(command + " 2>/dev/null");
+}
+
+Json officialDecoding(const std::filesystem::path& archive, const std::string& password) {
+    std::string command = "node " + quoted(std::string(PROJECT_SOURCE_DIR) + "/tests/node/decode-archive.js") + " " +
+                          quoted(archive.string());
+    if (!password.empty()) command += " " + quoted(password);
+    return runNode(command + " 2>/dev/null");
 }
 
 }  // namespace rartest

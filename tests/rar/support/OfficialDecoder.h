@@ -18,9 +18,13 @@ std::vector<std::uint8_t> compressedArchive(const std::string& name, const std::
                                             const std::vector<std::uint8_t>& original, int unpackVersion,
                                             int method);
 
+// Recomputes the CRC of the block header at offset h after a test has changed it.
+void setHeaderCrc(std::vector<std::uint8_t>& archive, std::size_t h);
+
 struct CompressedEntry {
     std::string name;
     std::vector<std::uint8_t> packed, original;
+    bool encrypted = false;  // `packed` is already encrypted with the cipher of the version
 };
 // The same with several entries; `solid` marks the archive and every entry after the
 // first as solid (each goes on with the decoder state of the one before).
@@ -30,6 +34,10 @@ std::vector<std::uint8_t> compressedArchive(const std::vector<CompressedEntry>& 
 bool officialDecoderInstalled();
 // The official decoder's view of an archive ({"entries":[{"name","size","sha256"}],"error"}),
 // or a null Json when Node.js could not run it.
-Json officialDecoding(const std::filesystem::path& archive);
+Json officialDecoding(const std::filesystem::path& archive, const std::string& password = "");
+// The first of `archives` that the official decoder extracts without an error, in the same
+// form with "index" (its place in the list) added; {"index":-1} when none does; a null
+// Json when Node.js could not run it.
+Json firstOfficiallyAccepted(const std::vector<std::filesystem::path>& archives, const std::string& password = "");
 
 }  // namespace rartest
