@@ -55,13 +55,14 @@ bool officialDecoderInstalled() {
     return std::filesystem::exists(std::filesystem::path(PROJECT_SOURCE_DIR) / "tests/node/node_modules/node-unrar-js");
 }
 
-Json officialDecoding(const std::filesystem::path& archive) {
+Json officialDecoding(const std::filesystem::path& archive, const std::string& password) {
 #ifdef _WIN32
     (void)archive;
+    (void)password;
     return {};
 #else
     const std::string helper = std::string(PROJECT_SOURCE_DIR) + "/tests/node/decode-archive.js";
-    std::string command = "node '" + helper + "' '" + archive.string() + "' 2>/dev/null";
+    std::string command = "node '" + helper + "' '" + archive.string() + "' '" + password + "' 2>/dev/null";
     std::string out;
     if (FILE* p = popen(command.c_str(), "r")) {
         char buf[4096];

@@ -30,6 +30,6 @@ std::vector<std::uint8_t> compressedArchive(const std::vector<CompressedEntry>& 
 bool officialDecoderInstalled();
 // The official decoder's view of an archive ({"entries":[{"name","size","sha256"}],"error"}),
 // or a null Json when Node.js could not run it.
-Json officialDecoding(const std::filesystem::path& archive);
+Json officialDecoding(const std::filesystem::path& archive, const std::string& password = "");
 
 }  // namespace rartest
