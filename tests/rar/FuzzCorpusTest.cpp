@@ -1,7 +1,8 @@
 // Replays the saved fuzzing corpora (and the crashes they once found) through the
-// reader and through the decoders.
+// reader, through the decoders and through the encoder's round trip.
 #include <gtest/gtest.h>
 
+#include "../../rar/fuzz/PackFuzzBody.h"
 #include "../../rar/fuzz/ReaderFuzzBody.h"
 #include "../../rar/fuzz/UnpackFuzzBody.h"
 #include "support/TestFiles.h"
@@ -26,3 +27,5 @@ void replay(const char* folder, void (*body)(const std::uint8_t*, std::size_t)) 
 TEST(FuzzCorpus, EveryReaderInputEndsWithoutCrashOrHang) { replay(FUZZ_CORPUS_DIR, fuzzReaderOnce); }
 
 TEST(FuzzCorpus, EveryDecoderInputEndsWithoutCrashOrHang) { replay(UNPACK_FUZZ_CORPUS_DIR, fuzzUnpackOnce); }
+
+TEST(FuzzCorpus, EveryEncoderInputReadsBackByteExact) { replay(PACK_FUZZ_CORPUS_DIR, fuzzPackOnce); }
