@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "pack/Pack29.h"
@@ -43,8 +44,12 @@ void fuzzPackOnce(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> entries[2] = {{all.begin(), all.begin() + std::ptrdiff_t(cut)},
                                                   {all.begin() + std::ptrdiff_t(cut), all.end()}};
 
-    rar::Pack29 encoder(method);
-    auto decoder = rar::makeUnpacker(29, rar::Pack29::kDictionarySize);
+    // One encoder per method and one decoder for the whole run: their tables are large,
+    // and an entry that is not solid must not be touched by whatever came before it.
+    static std::unique_ptr<rar::Pack29> encoders[5];
+    static const auto decoder = rar::makeUnpacker(29, rar::Pack29::kDictionarySize);
+    if (!encoders[method - 1]) encoders[method - 1] = std::make_unique<rar::Pack29>(method);
+    rar::Pack29& encoder = *encoders[method - 1];
     for (int i = 0; i < 2; ++i) {
         const bool continued = solid && i > 0;
         std::vector<std::uint8_t> packed;

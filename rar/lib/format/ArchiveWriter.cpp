@@ -213,7 +213,7 @@ void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::ui
     DataOutput output(out_, std::move(aes));
     if (compress) encoder_->startEntry(f.solid);
     Crc32 crc;
-    std::vector<std::uint8_t> buffer(256 * 1024);
+    std::vector<std::uint8_t> buffer(std::size_t(std::clamp<std::uint64_t>(size, 1, 256 * 1024)));
     std::vector<std::uint8_t> packed;
     std::uint64_t left = size;
     while (left > 0) {

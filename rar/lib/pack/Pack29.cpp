@@ -20,7 +20,6 @@ constexpr std::uint32_t kLookahead = kMaxMatch + 2;  // a match and the lazy loo
 constexpr std::size_t kChunk = std::size_t(1) << 20;
 constexpr int kHashBits = 17;
 constexpr std::size_t kBlockTokens = 0x10000;
-constexpr int kLiteralBits = 8;  // what a literal is reckoned to cost when weighing matches
 
 std::uint32_t hash3(const std::uint8_t* p) {
     std::uint32_t v = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
@@ -49,7 +48,9 @@ int shortSlot(std::uint32_t d) {  // d: the distance less one, below 256
 // Lengths of distant matches are sent shortened by one from 0x2000 and by two from 0x40000.
 std::uint32_t lengthBonus(std::uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
 
-int matchCost(std::uint32_t distance) { return 13 + kDistance.bits[distanceSlot(distance - 1)]; }
+// Code lengths assumed before any block was sent, and for symbols the last block left unused.
+constexpr std::uint8_t kAssumedMain = 9, kAssumedLiteral = 8, kAssumedDistance = 6, kAssumedLow = 4,
+                       kAssumedLength = 4;
 
 }  // namespace
 
@@ -60,6 +61,45 @@ struct Pack29::Codes {
     void send(BitOutput& bits, std::size_t symbol) const { bits.write(codes[symbol], lengths[symbol]); }
 };
 
+void Pack29::Prices::assume(const std::uint8_t* lengths, const std::uint32_t* counts) {
+    auto price = [](std::uint8_t length, std::uint8_t assumed) { return length ? length : assumed; };
+    std::uint64_t literalBits = 0, literals = 0;
+    for (std::size_t i = 0; i < kMainSymbols; ++i) {
+        main[i] = price(lengths ? lengths[i] : 0, i < 256 ? kAssumedLiteral : kAssumedMain);
+        if (i < 256 && counts) {
+            literalBits += std::uint64_t(counts[i]) * main[i];
+            literals += counts[i];
+        }
+    }
+    literal16 = literals ? int(literalBits * 16 / literals) : kAssumedLiteral * 16;
+    for (std::size_t i = 0; i < kDistanceSymbols; ++i)
+        distance[i] = price(lengths ? lengths[kMainSymbols + i] : 0, kAssumedDistance);
+    for (std::size_t i = 0; i < kLowSymbols; ++i)
+        low[i] = price(lengths ? lengths[kMainSymbols + kDistanceSymbols + i] : 0, kAssumedLow);
+    for (std::size_t i = 0; i < kLengthSymbols; ++i)
+        length[i] = price(lengths ? lengths[kMainSymbols + kDistanceSymbols + kLowSymbols + i] : 0, kAssumedLength);
+}
+
+// Bits saved against sending the bytes as literals, in sixteenths of a bit.
+int Pack29::Prices::matchGain(std::uint32_t distance, std::uint32_t len) const {
+    std::uint32_t v = len - lengthBonus(distance) - 3;
+    int slot = kSlots.length[v];
+    std::uint32_t d = distance - 1;
+    int dslot = distanceSlot(d);
+    int bits = kDistance.bits[dslot];
+    int cost = main[kFirstMatch + slot] + kLengthBits[slot] + this->distance[dslot] +
+               (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits);
+    return int(len) * literal16 - 16 * cost;
+}
+int Pack29::Prices::repeatGain(std::uint32_t index, std::uint32_t len) const {
+    int slot = kSlots.length[len - 2];
+    return int(len) * literal16 - 16 * (main[kFirstRepeat + index] + length[slot] + kLengthBits[slot]);
+}
+int Pack29::Prices::shortGain(std::uint32_t distance) const {
+    int slot = shortSlot(distance - 1);
+    return 2 * literal16 - 16 * (main[kFirstShort + slot] + kShortBits[slot]);
+}
+
 Pack29::Pack29(int method)
     : level_(packLevel(method)),
       buf_(Pack29::kDictionarySize + kChunk + 8),
@@ -68,6 +108,7 @@ Pack29::Pack29(int method)
       prev_(Pack29::kDictionarySize, 0) {
     base_ = pos_ = end_ = inserted_ = entryStart_ = std::uint32_t(kDictionarySize);
     tokens_.reserve(kBlockTokens);
+    prices_.assume(nullptr, nullptr);
 }
 
 void Pack29::startEntry(bool solid) {
@@ -160,32 +201,34 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         std::uint32_t d = recent_[i];
         if (d == 0 || d > reach) continue;
         std::uint32_t len = matchLength(position, d, limit);
-        int gain = int(len) * kLiteralBits - int(11 + i);
-        if (len >= 2 && gain > best.gain) best = {Kind::Repeat, i, len, gain};
+        if (len < 2) continue;
+        int gain = prices_.repeatGain(i, len);
+        if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
     }
 
     if (limit >= 3) {
         const std::uint8_t* p = at(position);
-        std::uint32_t bestLength = 2, bestDistance = 0;
+        // Longer matches further back are taken only when they save more bits.
+        std::uint32_t bestLength = std::max<std::uint32_t>(2, best.length);
         std::uint32_t candidate = head_[hash3(p)];
         for (int chain = level_.maxChain; chain > 0; --chain) {
             if (candidate >= position || position - candidate > reach) break;
             std::uint32_t d = position - candidate;
+            if (bestLength >= limit) break;
             if (p[bestLength] == (p - d)[bestLength]) {
                 std::uint32_t len = matchLength(position, d, limit);
-                if (len > bestLength) {
-                    bestLength = len;
-                    bestDistance = d;
-                    if (len >= std::uint32_t(level_.niceLength) || len == limit) break;
+                if (len > bestLength && len >= 3 + lengthBonus(d)) {
+                    int gain = prices_.matchGain(d, len);
+                    if (gain > best.gain) {
+                        best = {Kind::Match, d, len, gain};
+                        bestLength = len;
+                    }
+                    if (len >= std::uint32_t(level_.niceLength)) break;
                 }
             }
             std::uint32_t next = prev_[candidate & (kDictionarySize - 1)];
             if (next >= candidate) break;
             candidate = next;
-        }
-        if (bestDistance != 0 && bestLength >= 3 + lengthBonus(bestDistance)) {
-            int gain = int(bestLength) * kLiteralBits - matchCost(bestDistance);
-            if (gain > best.gain) best = {Kind::Match, bestDistance, bestLength, gain};
         }
     }
 
@@ -194,7 +237,7 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (candidate < position && position - candidate <= std::min<std::uint32_t>(256, reach)) {
             std::uint32_t d = position - candidate;
             if (matchLength(position, d, 2) == 2) {
-                int gain = 2 * kLiteralBits - (9 + kShortBits[shortSlot(d - 1)]);
+                int gain = prices_.shortGain(d);
                 if (gain > 0) best = {Kind::Short, d, 2, gain};
             }
         }
@@ -208,10 +251,9 @@ void Pack29::encode(bool final) {
         Choice c = pendingValid_ ? pending_ : bestAt(pos_);
         pendingValid_ = false;
         insertUpTo(pos_ + 1);
-        if (c.kind != Kind::Literal && level_.lazy && c.length < std::uint32_t(level_.niceLength) &&
-            pos_ + 1 < end_) {
+        if (c.kind != Kind::Literal && c.length < std::uint32_t(level_.lazyBelow) && pos_ + 1 < end_) {
             Choice next = bestAt(pos_ + 1);
-            if (next.gain > c.gain + kLiteralBits / 2) {
+            if (next.gain > c.gain) {
                 pending_ = next;
                 pendingValid_ = true;
                 c = Choice{};
@@ -314,6 +356,7 @@ void Pack29::writeBlock(bool last) {
     assignCanonicalCodes(codes.lengths + kLen, kLengthSymbols, codes.codes + kLen);
 
     writeTables(codes.lengths);
+    prices_.assume(codes.lengths, counts);  // what the next block's symbols will likely cost
     sending = true;
     walk();  // ends with the end-of-block symbol
     if (last) {

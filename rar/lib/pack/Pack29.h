@@ -39,9 +39,18 @@ private:
         Kind kind = Kind::Literal;
         std::uint32_t value = 0;
         std::uint32_t length = 1;
-        int gain = 0;  // bits saved against literals, estimated
+        int gain = 0;  // sixteenths of a bit saved against literals, estimated
     };
     struct Codes;
+    // Code lengths of the last block, as the cost of each symbol when weighing matches.
+    struct Prices {
+        int main[299], distance[60], low[17], length[28];
+        int literal16;  // a literal's average cost, sixteenths of a bit
+        void assume(const std::uint8_t* lengths, const std::uint32_t* counts);
+        int matchGain(std::uint32_t distance, std::uint32_t length) const;
+        int repeatGain(std::uint32_t index, std::uint32_t length) const;
+        int shortGain(std::uint32_t distance) const;
+    };
 
     std::uint8_t* at(std::uint32_t position) { return buf_.data() + (position - base_); }
     void slide();
@@ -65,6 +74,7 @@ private:
 
     std::uint32_t recent_[4] = {};  // the decoder's four recent distances, newest first
     std::vector<Token> tokens_;
+    Prices prices_;
     bool firstBlock_ = true;
     std::uint8_t oldLengths_[404] = {};
     std::vector<std::uint8_t> packed_;

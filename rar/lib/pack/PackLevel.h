@@ -6,16 +6,16 @@ namespace rar {
 struct PackLevel {
     int maxChain;    // candidates tried per position
     int niceLength;  // a match this long ends the search
-    bool lazy;       // try the next position before taking a match
+    int lazyBelow;   // a match shorter than this waits for a look at the next position (0: never)
 };
 
 inline PackLevel packLevel(int method) {
     switch (method) {
-    case 1: return {4, 24, false};
-    case 2: return {12, 48, false};
-    case 3: return {48, 128, true};
-    case 4: return {160, 257, true};
-    default: return {640, 257, true};
+    case 1: return {4, 24, 0};
+    case 2: return {10, 48, 0};
+    case 3: return {24, 64, 32};
+    case 4: return {96, 128, 64};
+    default: return {256, 257, 257};
     }
 }
 
