@@ -129,7 +129,9 @@ TEST_F(RarCommand, MethodAndSolidSwitchesReachTheHeaders) {
             ++entries;
         }
         EXPECT_EQ(entries, 2) << what;
-        if (c.method != 0x30) EXPECT_LT(bytes.size(), text.size() / 4) << what;
+        if (c.method != 0x30) {
+            EXPECT_LT(bytes.size(), text.size() / 4) << what;
+        }
     }
 }
 
