@@ -24,8 +24,14 @@ std::string utf8FromPath(const fs::path& p) {
     return std::string(reinterpret_cast<const char*>(s.data()), s.size());
 }
 
+WriterOptions defaultWriterOptions() {
+    WriterOptions o;
+    o.method = 3;
+    return o;
+}
+
 struct Options {
-    WriterOptions writer;
+    WriterOptions writer = defaultWriterOptions();
     bool recurse = false;
     bool excludeBaseFolder = false;  // -ep1
     std::string archive;
@@ -137,8 +143,14 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
             o.recurse = true;
         } else if (a == "-ep1") {
             o.excludeBaseFolder = true;
-        } else if (a == "-y" || a == "-m0" || a == "-s" || a == "-p-" || a == "-inul" || a == "-idq") {
-            // Accepted; the archiver always stores.
+        } else if (a.size() == 3 && a[1] == 'm' && a[2] >= '0' && a[2] <= '5') {
+            o.writer.method = a[2] - '0';
+        } else if (a == "-s") {
+            o.writer.solid = true;
+        } else if (a == "-s-") {
+            o.writer.solid = false;
+        } else if (a == "-y" || a == "-p-" || a == "-inul" || a == "-idq") {
+            // Accepted; nothing to do.
         } else {
             error = "unknown switch " + a;
             return false;
@@ -171,7 +183,7 @@ int runRar(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::string error;
     if (!parse(args, o, error)) {
         err << "rar: " << error << "\n"
-            << "usage: rar a [-hp<password>|-p<password>] [-r] [-ep1] <archive> <files>...\n";
+            << "usage: rar a [-m0..-m5] [-s] [-hp<password>|-p<password>] [-r] [-ep1] <archive> <files>...\n";
         return kExitUserError;
     }
     // Written under a temporary name so a failed run leaves no half archive behind.

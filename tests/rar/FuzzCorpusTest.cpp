@@ -1,8 +1,10 @@
 // Replays the saved fuzzing corpora (and the crashes they once found) through the
-// reader, through the decoders and through the old ciphers with their decoders.
+// reader, through the decoders, through the old ciphers with their decoders and through the
+// encoder's round trip.
 #include <gtest/gtest.h>
 
 #include "../../rar/fuzz/CipherFuzzBody.h"
+#include "../../rar/fuzz/PackFuzzBody.h"
 #include "../../rar/fuzz/ReaderFuzzBody.h"
 #include "../../rar/fuzz/UnpackFuzzBody.h"
 #include "support/TestFiles.h"
@@ -29,3 +31,5 @@ TEST(FuzzCorpus, EveryReaderInputEndsWithoutCrashOrHang) { replay(FUZZ_CORPUS_DI
 TEST(FuzzCorpus, EveryDecoderInputEndsWithoutCrashOrHang) { replay(UNPACK_FUZZ_CORPUS_DIR, fuzzUnpackOnce); }
 
 TEST(FuzzCorpus, EveryCipherInputEndsWithoutCrashOrHang) { replay(CIPHER_FUZZ_CORPUS_DIR, fuzzCipherOnce); }
+
+TEST(FuzzCorpus, EveryEncoderInputReadsBackByteExact) { replay(PACK_FUZZ_CORPUS_DIR, fuzzPackOnce); }

@@ -6,6 +6,8 @@
 #include <sstream>
 
 #include "format/ArchiveReader.h"
+#include "streams/ByteSource.h"
+#include "streams/DataSink.h"
 #include "cli/ExitCode.h"
 #include "cli/RarCommand.h"
 #include "support/TestFiles.h"
@@ -79,6 +81,7 @@ TEST_F(RarCommand, ErrorsLeaveNoArchive) {
         {"no arguments", {}, rar::kExitUserError},
         {"extraction command", {"x", utf8(archive()), utf8(src())}, rar::kExitUserError},
         {"unknown switch", {"a", "-m5x", utf8(archive()), utf8(src())}, rar::kExitUserError},
+        {"method past the best", {"a", "-m6", utf8(archive()), utf8(src())}, rar::kExitUserError},
         {"-hp without password", {"a", "-hp", utf8(archive()), utf8(src())}, rar::kExitUserError},
         {"no input", {"a", utf8(archive())}, rar::kExitUserError},
         {"missing input", {"a", utf8(archive()), utf8(src() / "missing.exe")}, rar::kExitOpenError},
@@ -90,6 +93,45 @@ TEST_F(RarCommand, ErrorsLeaveNoArchive) {
         EXPECT_FALSE(err.empty()) << c.what;
         EXPECT_FALSE(fs::exists(archive())) << c.what;
         EXPECT_EQ(rartest::listFiles(temp_.Root()).size(), 3u) << c.what << ": only the inputs";
+    }
+}
+
+// The method byte and solid flags each switch gives, and what reads back.
+TEST_F(RarCommand, MethodAndSolidSwitchesReachTheHeaders) {
+    std::string text;
+    for (int i = 0; i < 2000; ++i) text += "Строка " + std::to_string(i % 50) + " декларации\n";
+    rartest::writeFileBytes(src() / "a.txt", rartest::bytesOf(text));
+    rartest::writeFileBytes(src() / "b.txt", rartest::bytesOf(text));
+    struct Case { std::vector<std::string> switches; int method; bool solid; };
+    const std::vector<Case> cases = {
+        {{}, 0x33, false}, {{"-m0"}, 0x30, false}, {{"-m0", "-s"}, 0x30, false},
+        {{"-m1"}, 0x31, false}, {{"-m5", "-s"}, 0x35, true},
+    };
+    for (const auto& c : cases) {
+        std::string what = c.switches.empty() ? "no switch" : c.switches[0] + (c.solid ? " -s" : "");
+        fs::remove(archive());
+        std::vector<std::string> args = {"a", "-ep1"};
+        args.insert(args.end(), c.switches.begin(), c.switches.end());
+        args.push_back(utf8(archive()));
+        args.push_back(utf8(src() / "*.txt"));
+        ASSERT_EQ(rarTool(args), rar::kExitSuccess) << what;
+        auto bytes = rartest::readFileBytes(archive());
+        rar::MemorySource source(bytes);
+        rar::ArchiveReader reader(source, "");
+        rar::ArchiveEntry e;
+        int entries = 0;
+        while (reader.nextEntry(e)) {
+            EXPECT_EQ(e.method, c.method) << what;
+            EXPECT_EQ((e.flags & 0x10) != 0, c.solid && entries > 0) << what << ": " << e.name;
+            rar::VectorSink sink;
+            reader.extract(e, sink);
+            EXPECT_EQ(sink.bytes, rartest::bytesOf(text)) << what;
+            ++entries;
+        }
+        EXPECT_EQ(entries, 2) << what;
+        if (c.method != 0x30) {
+            EXPECT_LT(bytes.size(), text.size() / 4) << what;
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 #!/bin/bash
 # Archives made by the project's archiver must extract byte-exact in the official
 # decoder (node-unrar-js): with -hp, with -p and without a password, with the
-# 44-character payload password, a Cyrillic file name and a folder tree.
+# 44-character payload password, a Cyrillic file name and a folder tree; compressed
+# as the archiver does unless told (-m3), stored (-m0) and solid at the best method.
 #   official-decoder-check.sh <node helper folder> <rar program> [emulator...]
 # Exits 77 (skipped) when node or node-unrar-js is not installed.
 set -euo pipefail
@@ -16,6 +17,9 @@ mkdir -p "$work/src/Папка/вложенная" "$work/src/bin/empty"
 printf 'MZ fake product' >"$work/src/Harvex.exe"
 printf 'Привет' >"$work/src/Папка/Файл.txt"
 head -c 300000 /dev/urandom >"$work/src/Папка/вложенная/большой.bin"
+for i in $(seq 1 3000); do echo "Строка $i: декларация, товар $((i % 17)), код $((i * 7 % 101))"; done \
+  >"$work/src/Папка/текст.txt"
+cp "$work/src/Папка/текст.txt" "$work/src/bin/копия.txt"
 : >"$work/src/bin/zero.dat"
 
 # Expected: every file with its sha256, relative to src.
@@ -27,9 +31,13 @@ to_program_path() {  # the archiver under Wine wants Windows paths
 }
 
 status=0
-for switch in "-hp$password" "-p$password" ""; do
-  archive="$work/out${switch:0:3}.rar"
-  (cd "$work" && "${emulator[@]}" "$rar_program" a ${switch:+"$switch"} -r -ep1 \
+# Method switches and password switch of each archive, side by side.
+method_runs=("" "" "" "-m0" "-m5 -s")
+password_runs=("-hp$password" "-p$password" "" "-p$password" "-hp$password")
+for i in "${!method_runs[@]}"; do
+  methods=${method_runs[$i]} switch=${password_runs[$i]}
+  archive="$work/out${methods// /}${switch:0:3}.rar"
+  (cd "$work" && "${emulator[@]}" "$rar_program" a $methods ${switch:+"$switch"} -r -ep1 \
       "$(to_program_path "$archive")" "$(to_program_path "$work/src")/*") >/dev/null
   node "$node_dir/decode-archive.js" "$archive" "$password" >"$work/decoded.json"
   node -e '
@@ -38,11 +46,11 @@ for switch in "-hp$password" "-p$password" ""; do
     for (const e of r.entries) if (!e.directory) console.log(e.name + " " + e.sha256);
   ' "$work/decoded.json" | sort >"$work/got"
   if diff -u "$work/expected" "$work/got"; then
-    echo "ok: ${switch:0:3}${switch:+ }archive decodes byte-exact"
+    echo "ok: ${methods:+$methods }${switch:0:3}${switch:+ }archive decodes byte-exact"
   else
-    echo "FAILED: archive made with '${switch:0:3}' differs in the official decoder"; status=1
+    echo "FAILED: archive made with '${methods:+$methods }${switch:0:3}' differs in the official decoder"; status=1
   fi
   grep -q '"name":"bin/empty","directory":true' "$work/decoded.json" || {
-    echo "FAILED: empty folder missing (${switch:0:3})"; status=1; }
+    echo "FAILED: empty folder missing (${methods:+$methods }${switch:0:3})"; status=1; }
 done
 exit $status

@@ -1,6 +1,7 @@
 #include "format/ArchiveWriter.h"
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "crypto/AesCbc.h"
@@ -56,6 +57,9 @@ std::string storedName(const std::string& name) {
 struct ArchiveWriter::FileFields {
     std::string name;
     bool directory = false;
+    std::uint8_t method = kMethodStore;
+    bool solid = false;
+    bool large = false;  // decided with the placeholder header, so both are the same size
     std::uint64_t size = 0;
     std::uint64_t packedSize = 0;
     std::uint32_t crc = 0;
@@ -70,7 +74,11 @@ ArchiveWriter::ArchiveWriter(std::ostream& out, WriterOptions options)
     if (options_.encryptHeaders) newSalt(headerSalt_);
     if (!options_.password.empty()) newSalt(dataSalt_);
     writeOrThrow(out_, kMarker, sizeof kMarker);
-    auto main = baseHeader(kMainHeader, options_.encryptHeaders ? kMainHeadersEncrypted : 0);
+    if (options_.method < 0 || options_.method > 5)
+        throw RarError(ErrorKind::Io, "compression method must be 0 to 5");
+    std::uint16_t mainFlags = options_.encryptHeaders ? kMainHeadersEncrypted : 0;
+    if (options_.solid && options_.method > 0) mainFlags |= kMainSolid;
+    auto main = baseHeader(kMainHeader, mainFlags);
     put16(main, 0);  // reserved
     put32(main, 0);
     seal(main);
@@ -97,9 +105,11 @@ void ArchiveWriter::writeBlock(const std::uint8_t* header, std::size_t size) {
 
 std::vector<std::uint8_t> ArchiveWriter::fileHeader(const FileFields& f) const {
     EncodedName name = encodeFileName(storedName(f.name));
-    bool large = f.size > 0xFFFFFFFFu || f.packedSize > 0xFFFFFFFFu;
+    bool large = f.large || f.size > 0xFFFFFFFFu || f.packedSize > 0xFFFFFFFFu;
     std::uint16_t flags = kHasAddSize;
     if (f.directory) flags |= kFileDirectory;
+    if (f.method != kMethodStore) flags |= std::uint16_t(Pack29::kDictionaryFlagBits << 5);
+    if (f.solid) flags |= kFileSolid;
     if (f.salt) flags |= kFileEncrypted | kFileSalt;
     if (name.unicodeFlag) flags |= kFileUnicodeName;
     if (large) flags |= kFileLarge;
@@ -110,7 +120,7 @@ std::vector<std::uint8_t> ArchiveWriter::fileHeader(const FileFields& f) const {
     put32(h, f.crc);
     put32(h, f.dosTime);
     h.push_back(f.directory ? 20 : kVersionAes);
-    h.push_back(kMethodStore);
+    h.push_back(f.method);
     put16(h, std::uint32_t(name.field.size()));
     put32(h, f.directory ? kWinAttrDirectory : kWinAttrArchive);
     if (large) {
@@ -133,31 +143,78 @@ void ArchiveWriter::addDirectory(const std::string& name, std::time_t mtime) {
     writeBlock(h.data(), h.size());
 }
 
+// The entry's data on its way to the archive: encrypted in whole AES blocks when a
+// password is set, the last block padded with zeros.
+class ArchiveWriter::DataOutput {
+public:
+    DataOutput(std::ostream& out, std::unique_ptr<AesCbc> aes) : out_(out), aes_(std::move(aes)) {}
+
+    void write(const std::uint8_t* data, std::size_t size) {
+        if (aes_) {
+            pending_.insert(pending_.end(), data, data + size);
+            std::size_t whole = pending_.size() / 16 * 16;
+            aes_->process(pending_.data(), whole);
+            put(pending_.data(), whole);
+            pending_.erase(pending_.begin(), pending_.begin() + std::ptrdiff_t(whole));
+        } else {
+            put(data, size);
+        }
+    }
+    void finish() {
+        if (!aes_ || pending_.empty()) return;
+        pending_.resize(16, 0);
+        aes_->process(pending_.data(), 16);
+        put(pending_.data(), 16);
+        pending_.clear();
+    }
+    std::uint64_t written() const { return written_; }
+
+private:
+    void put(const std::uint8_t* data, std::size_t size) {
+        writeOrThrow(out_, data, size);
+        written_ += size;
+    }
+
+    std::ostream& out_;
+    std::unique_ptr<AesCbc> aes_;
+    std::vector<std::uint8_t> pending_;
+    std::uint64_t written_ = 0;
+};
+
 void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::uint64_t size,
                             std::time_t mtime) {
     FileFields f;
     f.name = name;
     f.size = size;
     f.dosTime = dosTimeFromTimeT(mtime);
+    const bool compress = options_.method > 0;
+    if (compress) {
+        f.method = std::uint8_t(kMethodStore + options_.method);
+        f.solid = options_.solid && encoder_ != nullptr;
+        if (!encoder_) encoder_ = std::make_unique<Pack29>(options_.method);
+        // Data that does not compress grows a little; a size near 4 GiB needs the large header.
+        f.large = size + size / 32 + 0x10000 > 0xFFFFFFFFu;
+    }
     std::unique_ptr<AesCbc> aes;
     if (!options_.password.empty()) {
         Salt salt = dataSalt_;
         if (options_.saltPerFile) newSalt(salt);
         f.salt = salt;
-        f.packedSize = (size + 15) / 16 * 16;
         const AesKeyIv& k = keys_.get(options_.password, salt);
         aes = std::make_unique<AesCbc>(AesCbc::Direction::Encrypt, k.key, k.iv);
-    } else {
-        f.packedSize = size;
     }
+    f.packedSize = compress ? 0 : aes ? (size + 15) / 16 * 16 : size;
 
     // Placeholder header of the final size; rewritten once the CRC is known.
     const std::streampos headerPos = out_.tellp();
     auto placeholder = fileHeader(f);
     writeBlock(placeholder.data(), placeholder.size());
 
+    DataOutput output(out_, std::move(aes));
+    if (compress) encoder_->startEntry(f.solid);
     Crc32 crc;
-    std::vector<std::uint8_t> buffer(64 * 1024);
+    std::vector<std::uint8_t> buffer(std::size_t(std::clamp<std::uint64_t>(size, 1, 256 * 1024)));
+    std::vector<std::uint8_t> packed;
     std::uint64_t left = size;
     while (left > 0) {
         std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
@@ -165,19 +222,26 @@ void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::ui
         if (std::size_t(data.gcount()) != n) throw RarError(ErrorKind::Io, "cannot read " + name);
         crc.update(buffer.data(), n);
         left -= n;
-        std::size_t outSize = n;
-        if (aes) {
-            outSize = (n + 15) / 16 * 16;  // only the last chunk can need padding
-            std::fill(buffer.begin() + std::ptrdiff_t(n), buffer.begin() + std::ptrdiff_t(outSize), 0);
-            aes->process(buffer.data(), outSize);
+        if (compress) {
+            encoder_->write(buffer.data(), n, packed);
+            output.write(packed.data(), packed.size());
+            packed.clear();
+        } else {
+            output.write(buffer.data(), n);
         }
-        writeOrThrow(out_, buffer.data(), outSize);
     }
+    if (compress) {
+        encoder_->finishEntry(packed);
+        output.write(packed.data(), packed.size());
+    }
+    output.finish();
     f.crc = crc.value();
+    f.packedSize = output.written();
 
     const std::streampos endPos = out_.tellp();
     out_.seekp(headerPos);
     auto header = fileHeader(f);
+    if (header.size() != placeholder.size()) throw RarError(ErrorKind::Io, "file header changed size: " + name);
     writeBlock(header.data(), header.size());
     out_.seekp(endPos);
     if (!out_) throw RarError(ErrorKind::Io, "cannot write the archive");

@@ -2,12 +2,14 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "crypto/KeyDerivation.h"
+#include "pack/Pack29.h"
 
 namespace rar {
 
@@ -22,10 +24,15 @@ struct WriterOptions {
     // Source of the salts; empty: the platform's cryptographic random generator. Tests
     // set a seeded one to get the same archive on every run.
     std::function<void(std::uint8_t* data, std::size_t size)> randomBytes;
+    // 0 stores files as they are; 1 (fastest) to 5 (smallest) compress them with the
+    // format-2.9 LZ encoder.
+    int method = 0;
+    // Compressed files go on with the dictionary of the ones before (a solid archive).
+    bool solid = false;
 };
 
-// Writes a RAR archive of format 2.9 (as RAR 3.x/4.x do) with stored entries,
-// AES-128 encrypted when a password is given. The output must be seekable: each file
+// Writes a RAR archive of format 2.9 (as RAR 3.x/4.x do) with stored or compressed
+// entries, AES-128 encrypted when a password is given. The output must be seekable: each file
 // header is written again once the data's CRC is known, so data is read only once.
 class ArchiveWriter {
 public:
@@ -39,6 +46,7 @@ public:
 
 private:
     struct FileFields;
+    class DataOutput;
     void writeBlock(const std::uint8_t* header, std::size_t size);
     void newSalt(Salt& salt) const;
     std::vector<std::uint8_t> fileHeader(const FileFields& f) const;
@@ -48,6 +56,7 @@ private:
     Salt headerSalt_{};
     Salt dataSalt_{};
     KeyCache keys_;
+    std::unique_ptr<Pack29> encoder_;  // one for the archive: solid entries share it
     bool finished_ = false;
 };
 

@@ -1,0 +1,16 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+namespace rar {
+
+// Code lengths (0 for unused symbols, at most maxLength) of a prefix code that is
+// optimal for the given symbol counts, or close to it when the limit binds. A lone used
+// symbol gets length 1.
+void buildCodeLengths(const std::uint32_t* counts, std::size_t symbols, int maxLength, std::uint8_t* lengths);
+
+// The canonical codes of those lengths in the order the decoder assigns them: by
+// length, then by symbol.
+void assignCanonicalCodes(const std::uint8_t* lengths, std::size_t symbols, std::uint32_t* codes);
+
+}  // namespace rar

@@ -1,0 +1,437 @@
+#include "pack/Pack29.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "pack/HuffmanLengths.h"
+#include "unpack/LzTables.h"
+
+namespace rar {
+namespace {
+
+constexpr std::size_t kMainSymbols = 299, kDistanceSymbols = 60, kLowSymbols = 17, kLengthSymbols = 28;
+constexpr std::size_t kTableSize = kMainSymbols + kDistanceSymbols + kLowSymbols + kLengthSymbols;
+constexpr int kMaxCodeLength = 15;
+constexpr std::uint32_t kEndOfBlock = 256, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
+
+constexpr std::uint32_t kMaxMatch = 257;  // the longest any match symbol codes for every distance
+constexpr std::uint32_t kMaxDistance = Pack29::kDictionarySize - 0x100;
+constexpr std::uint32_t kLookahead = kMaxMatch + 2;  // a match and the lazy look one further
+constexpr std::size_t kChunk = std::size_t(1) << 20;
+constexpr int kHashBits = 17;
+constexpr std::size_t kBlockTokens = 0x10000;
+
+std::uint32_t hash3(const std::uint8_t* p) {
+    std::uint32_t v = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
+std::uint32_t hash2(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
+
+struct Slots {
+    std::uint8_t length[256];  // slot of a length value 0..255
+    constexpr Slots() : length{} {
+        for (int slot = 0; slot < 28; ++slot)
+            for (int v = kLengthBase[slot]; v < kLengthBase[slot] + (1 << kLengthBits[slot]) && v < 256; ++v)
+                length[v] = std::uint8_t(slot);
+    }
+};
+constexpr Slots kSlots;
+
+int distanceSlot(std::uint32_t d) {  // d: the distance less one
+    return int(std::upper_bound(kDistance.base, kDistance.base + 60, d) - kDistance.base) - 1;
+}
+int shortSlot(std::uint32_t d) {  // d: the distance less one, below 256
+    int s = 7;
+    while (kShortBase[s] > d) --s;
+    return s;
+}
+// Lengths of distant matches are sent shortened by one from 0x2000 and by two from 0x40000.
+std::uint32_t lengthBonus(std::uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
+
+// Code lengths assumed before any block was sent, and for symbols the last block left unused.
+constexpr std::uint8_t kAssumedMain = 9, kAssumedLiteral = 8, kAssumedDistance = 6, kAssumedLow = 4,
+                       kAssumedLength = 4;
+
+}  // namespace
+
+// The four codes of one block: lengths and canonical codes, in the decoder's table order.
+struct Pack29::Codes {
+    std::uint8_t lengths[kTableSize] = {};
+    std::uint32_t codes[kTableSize] = {};
+    void send(BitOutput& bits, std::size_t symbol) const { bits.write(codes[symbol], lengths[symbol]); }
+};
+
+void Pack29::Prices::assume(const std::uint8_t* lengths, const std::uint32_t* counts) {
+    auto price = [](std::uint8_t length, std::uint8_t assumed) { return length ? length : assumed; };
+    std::uint64_t literalBits = 0, literals = 0;
+    for (std::size_t i = 0; i < kMainSymbols; ++i) {
+        main[i] = price(lengths ? lengths[i] : 0, i < 256 ? kAssumedLiteral : kAssumedMain);
+        if (i < 256 && counts) {
+            literalBits += std::uint64_t(counts[i]) * main[i];
+            literals += counts[i];
+        }
+    }
+    literal16 = literals ? int(literalBits * 16 / literals) : kAssumedLiteral * 16;
+    for (std::size_t i = 0; i < kDistanceSymbols; ++i)
+        distance[i] = price(lengths ? lengths[kMainSymbols + i] : 0, kAssumedDistance);
+    for (std::size_t i = 0; i < kLowSymbols; ++i)
+        low[i] = price(lengths ? lengths[kMainSymbols + kDistanceSymbols + i] : 0, kAssumedLow);
+    for (std::size_t i = 0; i < kLengthSymbols; ++i)
+        length[i] = price(lengths ? lengths[kMainSymbols + kDistanceSymbols + kLowSymbols + i] : 0, kAssumedLength);
+}
+
+// Bits saved against sending the bytes as literals, in sixteenths of a bit.
+int Pack29::Prices::matchGain(std::uint32_t distance, std::uint32_t len) const {
+    std::uint32_t v = len - lengthBonus(distance) - 3;
+    int slot = kSlots.length[v];
+    std::uint32_t d = distance - 1;
+    int dslot = distanceSlot(d);
+    int bits = kDistance.bits[dslot];
+    int cost = main[kFirstMatch + slot] + kLengthBits[slot] + this->distance[dslot] +
+               (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits);
+    return int(len) * literal16 - 16 * cost;
+}
+int Pack29::Prices::repeatGain(std::uint32_t index, std::uint32_t len) const {
+    int slot = kSlots.length[len - 2];
+    return int(len) * literal16 - 16 * (main[kFirstRepeat + index] + length[slot] + kLengthBits[slot]);
+}
+int Pack29::Prices::shortGain(std::uint32_t distance) const {
+    int slot = shortSlot(distance - 1);
+    return 2 * literal16 - 16 * (main[kFirstShort + slot] + kShortBits[slot]);
+}
+
+Pack29::Pack29(int method)
+    : level_(packLevel(method)),
+      buf_(Pack29::kDictionarySize + kChunk + 8),
+      head_(std::size_t(1) << kHashBits, 0),
+      head2_(std::size_t(1) << 16, 0),
+      prev_(Pack29::kDictionarySize, 0) {
+    base_ = pos_ = end_ = inserted_ = entryStart_ = std::uint32_t(kDictionarySize);
+    tokens_.reserve(kBlockTokens);
+    prices_.assume(nullptr, nullptr);
+}
+
+void Pack29::startEntry(bool solid) {
+    if (!solid) {
+        entryStart_ = pos_;
+        std::memset(recent_, 0, sizeof recent_);
+    }
+    entryBytes_ = 0;
+    firstBlock_ = true;
+    pendingValid_ = false;
+}
+
+void Pack29::write(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
+    while (size > 0) {
+        if (end_ - base_ == buf_.size() - 8) slide();
+        std::size_t n = std::min<std::size_t>(size, buf_.size() - 8 - (end_ - base_));
+        std::memcpy(at(end_), data, n);
+        end_ += std::uint32_t(n);
+        data += n;
+        size -= n;
+        entryBytes_ += n;
+        encode(false);
+    }
+    out.insert(out.end(), packed_.begin(), packed_.end());
+    packed_.clear();
+}
+
+void Pack29::finishEntry(std::vector<std::uint8_t>& out) {
+    if (entryBytes_ == 0) return;
+    encode(true);
+    pendingValid_ = false;
+    writeBlock(true);
+    bits_.alignToByte();
+    out.insert(out.end(), packed_.begin(), packed_.end());
+    packed_.clear();
+}
+
+// Keeps the dictionary's reach before the next position to encode and makes room after
+// it; far into a long stream all positions are moved back so they never wrap.
+void Pack29::slide() {
+    std::uint32_t keep = std::max(base_, pos_ - std::uint32_t(kDictionarySize));
+    std::memmove(buf_.data(), at(keep), end_ - keep);
+    base_ = keep;
+    if (base_ < 0x80000000u) return;
+    const std::uint32_t shift = base_ - std::uint32_t(kDictionarySize);
+    auto down = [shift](std::uint32_t& p) { p = p >= shift ? p - shift : 0; };
+    for (auto& p : head_) down(p);
+    for (auto& p : head2_) down(p);
+    for (auto& p : prev_) down(p);
+    for (std::uint32_t* p : {&base_, &pos_, &end_, &inserted_, &entryStart_}) down(*p);
+    // The ring of chain links is indexed by position: move it along with them.
+    std::rotate(prev_.begin(), prev_.begin() + (shift & (kDictionarySize - 1)), prev_.end());
+}
+
+void Pack29::insertUpTo(std::uint32_t position) {
+    for (; inserted_ < position; ++inserted_) {
+        if (end_ - inserted_ < 3) continue;
+        const std::uint8_t* p = at(inserted_);
+        std::uint32_t& head = head_[hash3(p)];
+        prev_[inserted_ & (kDictionarySize - 1)] = head;
+        head = inserted_;
+        head2_[hash2(p)] = inserted_;
+    }
+}
+
+std::uint32_t Pack29::matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit) {
+    const std::uint8_t* a = at(position);
+    const std::uint8_t* b = a - distance;
+    std::uint32_t n = 0;
+    while (n + 8 <= limit) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + n, 8);
+        std::memcpy(&y, b + n, 8);
+        if (x != y) return n + std::uint32_t(__builtin_ctzll(x ^ y) >> 3);  // little-endian targets
+        n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+}
+
+Pack29::Choice Pack29::bestAt(std::uint32_t position) {
+    Choice best;
+    best.value = *at(position);
+    const std::uint32_t limit = std::min(kMaxMatch, end_ - position);
+    if (limit < 2) return best;
+    const std::uint32_t lowest = std::max(entryStart_, base_);
+    const std::uint32_t reach = std::min(position - lowest, kMaxDistance);
+
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        std::uint32_t d = recent_[i];
+        if (d == 0 || d > reach) continue;
+        std::uint32_t len = matchLength(position, d, limit);
+        if (len < 2) continue;
+        int gain = prices_.repeatGain(i, len);
+        if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
+    }
+
+    if (limit >= 3) {
+        const std::uint8_t* p = at(position);
+        // Longer matches further back are taken only when they save more bits.
+        std::uint32_t bestLength = std::max<std::uint32_t>(2, best.length);
+        std::uint32_t candidate = head_[hash3(p)];
+        for (int chain = level_.maxChain; chain > 0; --chain) {
+            if (candidate >= position || position - candidate > reach) break;
+            std::uint32_t d = position - candidate;
+            if (bestLength >= limit) break;
+            if (p[bestLength] == (p - d)[bestLength]) {
+                std::uint32_t len = matchLength(position, d, limit);
+                if (len > bestLength && len >= 3 + lengthBonus(d)) {
+                    int gain = prices_.matchGain(d, len);
+                    if (gain > best.gain) {
+                        best = {Kind::Match, d, len, gain};
+                        bestLength = len;
+                    }
+                    if (len >= std::uint32_t(level_.niceLength)) break;
+                }
+            }
+            std::uint32_t next = prev_[candidate & (kDictionarySize - 1)];
+            if (next >= candidate) break;
+            candidate = next;
+        }
+    }
+
+    if (best.kind == Kind::Literal) {
+        std::uint32_t candidate = head2_[hash2(at(position))];
+        if (candidate < position && position - candidate <= std::min<std::uint32_t>(256, reach)) {
+            std::uint32_t d = position - candidate;
+            if (matchLength(position, d, 2) == 2) {
+                int gain = prices_.shortGain(d);
+                if (gain > 0) best = {Kind::Short, d, 2, gain};
+            }
+        }
+    }
+    return best;
+}
+
+void Pack29::encode(bool final) {
+    const std::uint32_t limit = final ? end_ : end_ - std::min(end_ - pos_, kLookahead);
+    while (pos_ < limit) {
+        Choice c = pendingValid_ ? pending_ : bestAt(pos_);
+        pendingValid_ = false;
+        insertUpTo(pos_ + 1);
+        if (c.kind != Kind::Literal && c.length < std::uint32_t(level_.lazyBelow) && pos_ + 1 < end_) {
+            Choice next = bestAt(pos_ + 1);
+            if (next.gain > c.gain) {
+                pending_ = next;
+                pendingValid_ = true;
+                c = Choice{};
+                c.value = *at(pos_);
+            }
+        }
+        emit(c);
+        insertUpTo(pos_ + c.length);
+        pos_ += c.length;
+        if (tokens_.size() >= kBlockTokens) writeBlock(false);
+    }
+}
+
+void Pack29::emit(const Choice& c) {
+    tokens_.push_back({c.value, std::uint16_t(c.length), c.kind});
+    switch (c.kind) {
+    case Kind::Literal:
+        break;
+    case Kind::Repeat: {
+        std::uint32_t d = recent_[c.value];
+        for (std::uint32_t i = c.value; i > 0; --i) recent_[i] = recent_[i - 1];
+        recent_[0] = d;
+        break;
+    }
+    case Kind::Match:
+    case Kind::Short:
+        std::memmove(recent_ + 1, recent_, 3 * sizeof recent_[0]);
+        recent_[0] = c.value;
+        break;
+    }
+}
+
+void Pack29::writeBlock(bool last) {
+    // One pass counts the symbols, the second sends them: both walk the same tokens.
+    std::uint32_t counts[kTableSize] = {};
+    Codes codes;
+    bool sending = false;
+    auto symbol = [&](std::size_t table, std::uint32_t s) {
+        if (sending)
+            codes.send(bits_, table + s);
+        else
+            ++counts[table + s];
+    };
+    auto extra = [&](std::uint32_t value, int n) {
+        if (sending && n > 0) bits_.write(value, n);
+    };
+    constexpr std::size_t kMain = 0, kDist = kMainSymbols, kLow = kDist + kDistanceSymbols, kLen = kLow + kLowSymbols;
+    auto walk = [&] {
+        for (const Token& t : tokens_) {
+            switch (t.kind) {
+            case Kind::Literal:
+                symbol(kMain, t.value);
+                break;
+            case Kind::Repeat: {
+                symbol(kMain, kFirstRepeat + t.value);
+                std::uint32_t v = t.length - 2u;
+                int slot = kSlots.length[v];
+                symbol(kLen, std::uint32_t(slot));
+                extra(v - kLengthBase[slot], kLengthBits[slot]);
+                break;
+            }
+            case Kind::Short: {
+                std::uint32_t d = t.value - 1;
+                int slot = shortSlot(d);
+                symbol(kMain, kFirstShort + std::uint32_t(slot));
+                extra(d - kShortBase[slot], kShortBits[slot]);
+                break;
+            }
+            case Kind::Match: {
+                std::uint32_t v = t.length - lengthBonus(t.value) - 3u;
+                int slot = kSlots.length[v];
+                symbol(kMain, kFirstMatch + std::uint32_t(slot));
+                extra(v - kLengthBase[slot], kLengthBits[slot]);
+                std::uint32_t d = t.value - 1;
+                int dslot = distanceSlot(d);
+                symbol(kDist, std::uint32_t(dslot));
+                std::uint32_t offset = d - kDistance.base[dslot];
+                int n = kDistance.bits[dslot];
+                if (dslot > 9) {
+                    // The upper bits plainly, the lowest four through their own code.
+                    extra(offset >> 4, n - 4);
+                    symbol(kLow, offset & 15);
+                } else {
+                    extra(offset, n);
+                }
+                break;
+            }
+            }
+        }
+        symbol(kMain, kEndOfBlock);
+    };
+    walk();
+    buildCodeLengths(counts + kMain, kMainSymbols, kMaxCodeLength, codes.lengths + kMain);
+    buildCodeLengths(counts + kDist, kDistanceSymbols, kMaxCodeLength, codes.lengths + kDist);
+    buildCodeLengths(counts + kLow, kLowSymbols, kMaxCodeLength, codes.lengths + kLow);
+    buildCodeLengths(counts + kLen, kLengthSymbols, kMaxCodeLength, codes.lengths + kLen);
+    assignCanonicalCodes(codes.lengths + kMain, kMainSymbols, codes.codes + kMain);
+    assignCanonicalCodes(codes.lengths + kDist, kDistanceSymbols, codes.codes + kDist);
+    assignCanonicalCodes(codes.lengths + kLow, kLowSymbols, codes.codes + kLow);
+    assignCanonicalCodes(codes.lengths + kLen, kLengthSymbols, codes.codes + kLen);
+
+    writeTables(codes.lengths);
+    prices_.assume(codes.lengths, counts);  // what the next block's symbols will likely cost
+    sending = true;
+    walk();  // ends with the end-of-block symbol
+    if (last) {
+        bits_.write(0, 1);  // the entry's data ends here
+        bits_.write(1, 1);  // and a following solid entry starts with its own tables
+    } else {
+        bits_.write(1, 1);  // new tables follow
+        bits_.alignToByte();
+    }
+    tokens_.clear();
+}
+
+// The block header: LZ, whether lengths are changes to the last block's, the code of
+// the length symbols (20 lengths of four bits, runs of zeros folded), then the lengths.
+void Pack29::writeTables(const std::uint8_t* lengths) {
+    const bool delta = !firstBlock_;
+    if (!delta) std::memset(oldLengths_, 0, sizeof oldLengths_);
+    // Symbols 0..15 add to the old length (mod 16), 16/17 repeat the previous length,
+    // 18/19 write zeros; runs of 3..10 take 3 extra bits, 11..138 take 7.
+    struct Item {
+        std::uint8_t symbol, extraBits;
+        std::uint8_t extra;
+    };
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < kTableSize;) {
+        std::size_t run = 0;
+        if (lengths[i] == 0) {
+            while (i + run < kTableSize && run < 138 && lengths[i + run] == 0) ++run;
+            if (run >= 3) {
+                items.push_back(run <= 10 ? Item{18, 3, std::uint8_t(run - 3)} : Item{19, 7, std::uint8_t(run - 11)});
+                i += run;
+                continue;
+            }
+        } else if (i > 0) {
+            while (i + run < kTableSize && run < 138 && lengths[i + run] == lengths[i - 1]) ++run;
+            // A length unchanged from the last block is one cheap symbol: keep the run for real runs.
+            if (run >= 3 && !(delta && run < 6 && lengths[i] == oldLengths_[i])) {
+                items.push_back(run <= 10 ? Item{16, 3, std::uint8_t(run - 3)} : Item{17, 7, std::uint8_t(run - 11)});
+                i += run;
+                continue;
+            }
+        }
+        items.push_back({std::uint8_t((lengths[i] - oldLengths_[i]) & 15), 0, 0});
+        ++i;
+    }
+    std::uint32_t counts[20] = {};
+    for (const Item& it : items) ++counts[it.symbol];
+    std::uint8_t preLengths[20];
+    std::uint32_t preCodes[20];
+    buildCodeLengths(counts, 20, 15, preLengths);
+    assignCanonicalCodes(preLengths, 20, preCodes);
+
+    bits_.write(0, 1);               // an LZ block, not PPM
+    bits_.write(delta ? 1 : 0, 1);  // lengths are changes to the last ones
+    for (std::size_t i = 0; i < 20;) {
+        if (preLengths[i] == 0) {
+            std::size_t run = 0;
+            while (i + run < 20 && run < 17 && preLengths[i + run] == 0) ++run;
+            if (run >= 3) {
+                bits_.write(15, 4);
+                bits_.write(std::uint32_t(run - 2), 4);
+                i += run;
+                continue;
+            }
+        }
+        bits_.write(preLengths[i], 4);
+        if (preLengths[i] == 15) bits_.write(0, 4);  // 15 itself, not a run of zeros
+        ++i;
+    }
+    for (const Item& it : items) {
+        bits_.write(preCodes[it.symbol], preLengths[it.symbol]);
+        if (it.extraBits) bits_.write(it.extra, it.extraBits);
+    }
+    std::memcpy(oldLengths_, lengths, kTableSize);
+    firstBlock_ = false;
+}
+
+}  // namespace rar

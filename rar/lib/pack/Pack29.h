@@ -1,0 +1,84 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "pack/BitOutput.h"
+#include "pack/PackLevel.h"
+
+namespace rar {
+
+// The format-2.9 LZ encoder (unpack version 29): Huffman-coded blocks of literals,
+// matches and repeated distances over a 4 MiB dictionary, each block's code lengths
+// sent as changes to the previous block's. Entries of a solid archive go on with the
+// dictionary and recent distances of the ones before.
+class Pack29 {
+public:
+    static constexpr std::size_t kDictionarySize = std::size_t(4) << 20;
+    // The dictionary-size bits of the file header flags for kDictionarySize.
+    static constexpr unsigned kDictionaryFlagBits = 6;
+
+    explicit Pack29(int method);
+
+    // Starts an entry; without `solid` nothing before it is referred to.
+    void startEntry(bool solid);
+    // Encodes the entry's next bytes; packed bytes ready so far are appended to out.
+    void write(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out);
+    // Encodes what is left and ends the entry's packed data (byte-aligned). An entry of
+    // no bytes has no packed data.
+    void finishEntry(std::vector<std::uint8_t>& out);
+
+private:
+    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short };
+    struct Token {
+        std::uint32_t value;  // the byte, the distance, or the index of the repeated distance
+        std::uint16_t length;
+        Kind kind;
+    };
+    struct Choice {
+        Kind kind = Kind::Literal;
+        std::uint32_t value = 0;
+        std::uint32_t length = 1;
+        int gain = 0;  // sixteenths of a bit saved against literals, estimated
+    };
+    struct Codes;
+    // Code lengths of the last block, as the cost of each symbol when weighing matches.
+    struct Prices {
+        int main[299], distance[60], low[17], length[28];
+        int literal16;  // a literal's average cost, sixteenths of a bit
+        void assume(const std::uint8_t* lengths, const std::uint32_t* counts);
+        int matchGain(std::uint32_t distance, std::uint32_t length) const;
+        int repeatGain(std::uint32_t index, std::uint32_t length) const;
+        int shortGain(std::uint32_t distance) const;
+    };
+
+    std::uint8_t* at(std::uint32_t position) { return buf_.data() + (position - base_); }
+    void slide();
+    void encode(bool final);
+    Choice bestAt(std::uint32_t position);
+    std::uint32_t matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit);
+    void insertUpTo(std::uint32_t position);
+    void emit(const Choice& c);
+    void writeBlock(bool last);
+    void writeTables(const std::uint8_t* lengths);
+
+    PackLevel level_;
+    std::vector<std::uint8_t> buf_;
+    std::vector<std::uint32_t> head_, head2_, prev_;
+    // Stream positions; buf_[0] holds position base_. Positions start at the dictionary
+    // size so that an empty table entry (0) is always out of reach.
+    std::uint32_t base_, pos_, end_, inserted_, entryStart_;
+    std::uint64_t entryBytes_ = 0;
+    Choice pending_;
+    bool pendingValid_ = false;
+
+    std::uint32_t recent_[4] = {};  // the decoder's four recent distances, newest first
+    std::vector<Token> tokens_;
+    Prices prices_;
+    bool firstBlock_ = true;
+    std::uint8_t oldLengths_[404] = {};
+    std::vector<std::uint8_t> packed_;
+    BitOutput bits_{packed_};
+};
+
+}  // namespace rar

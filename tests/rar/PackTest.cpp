@@ -1,0 +1,195 @@
+// The compressing archiver: every method, solid or not, encrypted or not, reads back
+// byte-exact through our decoder and the official one, and compresses what it should.
+#include "ScratchFolder.h"
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+#include <sstream>
+
+#include "format/ArchiveReader.h"
+#include "format/ArchiveWriter.h"
+#include "streams/ByteSource.h"
+#include "streams/DataSink.h"
+#include "support/OfficialDecoder.h"
+#include "support/Sha256.h"
+#include "support/TestFiles.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// Words drawn with a skewed distribution: text the way an LZ coder sees it.
+Bytes text(std::size_t size, unsigned seed) {
+    static const char* words[] = {"Харвекс ", "декларация ", "customs ", "the ", "of ", "товар ", "\r\n",
+                                  "import ", "0012 ", "ГТД ", "value=", "<row id=\"", "\"/>", "and ", "код "};
+    std::mt19937 rng(seed);
+    std::geometric_distribution<int> pick(0.25);
+    Bytes b;
+    while (b.size() < size) {
+        const char* w = words[std::size_t(pick(rng)) % std::size(words)];
+        b.insert(b.end(), w, w + std::strlen(w));
+    }
+    b.resize(size);
+    return b;
+}
+
+Bytes noise(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b(size);
+    for (auto& x : b) x = std::uint8_t(rng());
+    return b;
+}
+
+// A block of noise seen again far back: distances past 0x2000 and 0x40000, where the
+// decoder adds to the sent lengths, and past the end of the encoder's first buffer.
+Bytes farRepeats() {
+    Bytes block = noise(300000, 5), b = block;
+    Bytes gap = text(0x2100, 6);
+    b.insert(b.end(), gap.begin(), gap.end());
+    b.insert(b.end(), block.begin(), block.begin() + 5000);
+    b.insert(b.end(), block.begin() + 7, block.begin() + 9);  // a lone pair far back
+    Bytes filler = noise(0x44000, 8);
+    b.insert(b.end(), filler.begin(), filler.end());
+    b.insert(b.end(), block.begin() + 1000, block.begin() + 90000);
+    return b;
+}
+
+// Short patterns whose distances come round again: the recent-distance symbols.
+Bytes records() {
+    Bytes b;
+    std::mt19937 rng(9);
+    for (int i = 0; i < 20000; ++i) {
+        std::uint8_t rec[12] = {0x10, 0, 0, 0, std::uint8_t(i), std::uint8_t(i >> 8), 0, 0, 0xFF, 0xFE, 0, 0};
+        rec[6 + rng() % 2] = std::uint8_t(rng());
+        b.insert(b.end(), rec, rec + sizeof rec);
+    }
+    return b;
+}
+
+struct Input {
+    std::string name;
+    Bytes data;
+};
+
+const std::vector<Input>& inputs() {
+    static const std::vector<Input> v = {
+        {"empty.txt", {}},
+        {"one.bin", {0x42}},
+        {"two.bin", {0x42, 0x42}},
+        {"text.txt", text(400000, 1)},
+        {"noise.bin", noise(150000, 2)},  // more symbols than one block holds
+        {"zeros.bin", Bytes(300000, 0)},
+        {"far.bin", farRepeats()},
+        {"records.bin", records()},
+        {"text-again.txt", text(50000, 1)},  // the start of text.txt: found across entries when solid
+    };
+    return v;
+}
+
+Bytes archiveOf(const std::vector<Input>& files, int method, bool solid, const std::string& password) {
+    std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+    rar::WriterOptions options;
+    options.method = method;
+    options.solid = solid;
+    options.password = password;
+    options.randomBytes = [](std::uint8_t* d, std::size_t n) { std::memset(d, 7, n); };
+    rar::ArchiveWriter writer(out, options);
+    for (const auto& f : files) {
+        std::istringstream in(std::string(f.data.begin(), f.data.end()));
+        writer.addFile(f.name, in, f.data.size(), 1700000000);
+    }
+    writer.finish();
+    std::string s = out.str();
+    return {s.begin(), s.end()};
+}
+
+std::vector<Bytes> readBack(const Bytes& archive, const std::string& password) {
+    rar::MemorySource source(archive);
+    rar::ArchiveReader reader(source, password);
+    std::vector<Bytes> out;
+    rar::ArchiveEntry e;
+    while (reader.nextEntry(e)) {
+        rar::VectorSink sink;
+        reader.extract(e, sink);
+        out.push_back(sink.bytes);
+    }
+    return out;
+}
+
+struct Case {
+    int method;
+    bool solid;
+    const char* password;
+};
+const Case kCases[] = {
+    {1, false, ""}, {2, false, ""}, {3, false, ""}, {4, false, ""}, {5, false, ""},
+    {1, true, ""},  {3, true, ""},  {5, true, ""},  {3, false, "pw"}, {5, true, "pw"},
+};
+
+std::string describe(const Case& c) {
+    return "-m" + std::to_string(c.method) + (c.solid ? " -s" : "") + (*c.password ? " -p" : "");
+}
+
+TEST(Pack, EveryMethodReadsBackByteExact) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(describe(c));
+        Bytes archive = archiveOf(inputs(), c.method, c.solid, c.password);
+        std::vector<Bytes> got = readBack(archive, c.password);
+        ASSERT_EQ(got.size(), inputs().size());
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i] == inputs()[i].data) << inputs()[i].name;
+    }
+}
+
+TEST(Pack, LongerInputsCrossTheEncodersBufferAndReadBack) {
+    // Past the dictionary and the buffer behind it: the encoder moves its window along.
+    Bytes big = text(7 << 20, 11);
+    Bytes tail = noise(1 << 20, 12);
+    big.insert(big.end(), tail.begin(), tail.end());
+    big.insert(big.end(), tail.begin(), tail.begin() + 100000);  // 1 MiB back, after the move
+    for (int method : {1, 3}) {
+        SCOPED_TRACE(method);
+        Bytes archive = archiveOf({{"big.bin", big}}, method, false, "");
+        EXPECT_LT(archive.size(), big.size() / 3);
+        std::vector<Bytes> got = readBack(archive, "");
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(got[0] == big);
+    }
+}
+
+TEST(Pack, HigherMethodsAndSolidArchivesAreSmaller) {
+    std::vector<Input> files;
+    for (unsigned i = 0; i < 20; ++i) files.push_back({"f" + std::to_string(i), text(20000, 100 + i % 3)});
+    auto size = [&](int method, bool solid) { return archiveOf(files, method, solid, "").size(); };
+    std::size_t plain = 20 * 20000;
+    EXPECT_LT(size(1, false), plain / 2);
+    EXPECT_LE(size(5, false), size(3, false));
+    EXPECT_LE(size(3, false), size(1, false));
+    EXPECT_LT(size(3, true), size(3, false) / 2);  // the same texts again cost almost nothing
+    EXPECT_EQ(archiveOf(files, 0, false, "").size(), archiveOf(files, 0, true, "").size())
+        << "-m0 stays stored, -s does not change it";
+}
+
+TEST(Pack, OfficialDecoderReadsEveryMethodByteExact) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
+#endif
+    if (!rartest::officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    test_support::ScratchFolder scratch;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(describe(c));
+        fs::path path = scratch.Root() / ("m" + std::to_string(c.method) + (c.solid ? "s" : "") + c.password + ".rar");
+        rartest::writeFileBytes(path, archiveOf(inputs(), c.method, c.solid, c.password));
+        rartest::Json result = rartest::officialDecoding(path, c.password);
+        if (result.isNull()) GTEST_SKIP() << "node did not run";
+        ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
+        ASSERT_EQ(result["entries"].array.size(), inputs().size());
+        for (std::size_t i = 0; i < inputs().size(); ++i) {
+            EXPECT_EQ(result["entries"].array[i]["name"].string, inputs()[i].name);
+            EXPECT_EQ(result["entries"].array[i]["sha256"].string, rartest::sha256Hex(inputs()[i].data))
+                << inputs()[i].name;
+        }
+    }
+}
+
+}  // namespace
