@@ -73,15 +73,16 @@ std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManif
     const bool renamed = aName != aEntry.FName;
     if (renamed && FileExists(landed)) return failure(TCopyFailure::cfCopy, ERROR_FILE_EXISTS);
 
+    const bool replaces = !aEntry.ReadOnly && FileExists(installed);
+    // A read-only file is one the user or an administrator meant to stay.
+    if (replaces && IsReadOnlyFile(installed)) return failure(TCopyFailure::cfNotDeletable, ERROR_ACCESS_DENIED);
     aRollback.PrepareFolder(folder);
-    if (!aEntry.ReadOnly && FileExists(installed)) {
-        // A read-only file is one the user or an administrator meant to stay.
-        if (IsReadOnlyFile(installed)) return failure(TCopyFailure::cfNotDeletable, ERROR_ACCESS_DENIED);
-        if (const uint32_t error = aRollback.MoveAside(installed)) return failure(TCopyFailure::cfNotDeletable, error);
-    }
-    if (const uint32_t error = aRollback.RecordCreated(landed)) return failure(TCopyFailure::cfCopy, error);
-    if (renamed)
-        if (const uint32_t error = aRollback.RecordCreated(installed)) return failure(TCopyFailure::cfRename, error);
+    std::vector<std::wstring> created{landed};
+    if (renamed) created.push_back(installed);
+    if (const uint32_t error = aRollback.Announce(replaces ? installed : std::wstring(), created))
+        return failure(TCopyFailure::cfCopy, error);
+    if (replaces)
+        if (const uint32_t error = aRollback.MoveAside()) return failure(TCopyFailure::cfNotDeletable, error);
     if (const uint32_t error = aMove ? MoveFileNoReplace(source, landed) : CopyFileNoReplace(source, landed))
         return failure(TCopyFailure::cfCopy, error);
     if (renamed)

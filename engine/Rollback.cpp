@@ -3,6 +3,7 @@
 #include "engine/FileBytes.h"
 #include "engine/PathText.h"
 #include "engine/ProductFacts.h"
+#include "engine/TextCase.h"
 #include "platform/Files.h"
 #include "platform/FolderLinks.h"
 #include "platform/WinError.h"
@@ -10,6 +11,7 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -27,14 +29,33 @@ void RemoveBackupFolder(const std::wstring& aBackupFolder)
     RemoveEmptyFolder(aBackupFolder);
 }
 
+// The created-file records that name a file whose announced move aside never
+// happened (no backup): that file is still the earlier one and must stay.
+std::vector<bool> StillTheEarlierFile(const std::vector<TJournalRecord>& aRecords)
+{
+    std::vector<bool> earlier(aRecords.size(), false);
+    for (size_t i = 0; i < aRecords.size(); ++i) {
+        if (aRecords[i].Action != TJournalAction::jaMovedAside || FileExists(aRecords[i].Backup)) continue;
+        // Up to the next move aside of the same file: nothing of that entry was made.
+        for (size_t j = i + 1; j < aRecords.size(); ++j) {
+            if (!EqualIgnoringCase(aRecords[j].Path, aRecords[i].Path)) continue;
+            if (aRecords[j].Action == TJournalAction::jaMovedAside) break;
+            if (aRecords[j].Action == TJournalAction::jaCreated) earlier[j] = true;
+        }
+    }
+    return earlier;
+}
+
 // Undoes aRecords, newest first; the paths that could not be put back.
 std::vector<std::wstring> Undo(const std::vector<TJournalRecord>& aRecords)
 {
     std::vector<std::wstring> notRestored;
-    for (auto record = aRecords.rbegin(); record != aRecords.rend(); ++record) {
+    const std::vector<bool> earlier = StillTheEarlierFile(aRecords);
+    for (size_t i = aRecords.size(); i-- > 0;) {
+        const TJournalRecord* record = &aRecords[i];
         switch (record->Action) {
         case TJournalAction::jaCreated:
-            if (FileExists(record->Path) && DeleteFileEvenReadOnly(record->Path) != 0)
+            if (!earlier[i] && FileExists(record->Path) && DeleteFileEvenReadOnly(record->Path) != 0)
                 notRestored.push_back(record->Path);
             break;
         case TJournalAction::jaFolderMade:
@@ -74,11 +95,12 @@ TProductRollback::TProductRollback(const std::wstring& aStagingFolder)
     if (const uint32_t error = fJournal.Create(journal)) throw EOSError(journal, error);
 }
 
-uint32_t TProductRollback::Record(const TJournalRecord& aRecord)
+uint32_t TProductRollback::Record(const std::vector<TJournalRecord>& aRecords)
 {
-    const std::wstring line = FormatJournalRecord(aRecord);
-    if (const uint32_t error = fJournal.Append(line.data(), line.size() * sizeof(wchar_t))) return error;
-    fRecords.push_back(aRecord);
+    std::wstring lines;
+    for (const TJournalRecord& record : aRecords) lines += FormatJournalRecord(record);
+    if (const uint32_t error = fJournal.Append(lines.data(), lines.size() * sizeof(wchar_t))) return error;
+    fRecords.insert(fRecords.end(), aRecords.begin(), aRecords.end());
     return 0;
 }
 
@@ -95,21 +117,29 @@ void TProductRollback::PrepareFolder(const std::wstring& aFolder)
         path.resize(parent);
     }
     for (const std::wstring& path : missing) {
-        if (Record(TJournalRecord{TJournalAction::jaFolderMade, path, {}}) != 0) return;
+        if (Record({TJournalRecord{TJournalAction::jaFolderMade, path, {}}}) != 0) return;
         CreateFolderTree(path);
     }
 }
 
-uint32_t TProductRollback::MoveAside(const std::wstring& aInstalled)
+uint32_t TProductRollback::Announce(const std::wstring& aReplaced, const std::vector<std::wstring>& aCreated)
 {
-    const std::wstring backup = fBackupFolder + std::to_wstring(++fBackups);
-    if (const uint32_t error = Record(TJournalRecord{TJournalAction::jaMovedAside, aInstalled, backup})) return error;
-    return MoveFileNoReplace(aInstalled, backup);
+    // One flush per entry: the journal's cost stays the same whether a file is replaced or new.
+    std::vector<TJournalRecord> records;
+    fAnnouncedReplaced = aReplaced;
+    fAnnouncedBackup.clear();
+    if (!aReplaced.empty()) {
+        fAnnouncedBackup = fBackupFolder + std::to_wstring(++fBackups);
+        records.push_back(TJournalRecord{TJournalAction::jaMovedAside, aReplaced, fAnnouncedBackup});
+    }
+    for (const std::wstring& path : aCreated) records.push_back(TJournalRecord{TJournalAction::jaCreated, path, {}});
+    return Record(records);
 }
 
-uint32_t TProductRollback::RecordCreated(const std::wstring& aPath)
+uint32_t TProductRollback::MoveAside()
 {
-    return Record(TJournalRecord{TJournalAction::jaCreated, aPath, {}});
+    if (fAnnouncedReplaced.empty()) return ERROR_INVALID_FUNCTION;
+    return MoveFileNoReplace(std::exchange(fAnnouncedReplaced, {}), fAnnouncedBackup);
 }
 
 std::vector<std::wstring> TProductRollback::Restore()

@@ -24,12 +24,13 @@ public:
 
     // Creates aFolder and its missing parents, recording each one it makes.
     void PrepareFolder(const std::wstring& aFolder);
-    // Moves the installed file aInstalled into the backup folder. 0, or the
-    // platform's error (the file stays where it is).
-    uint32_t MoveAside(const std::wstring& aInstalled);
-    // Records that the copy is about to create the file aPath. 0, or the error
-    // writing the journal (then the file must not be created).
-    uint32_t RecordCreated(const std::wstring& aPath);
+    // Journals, in one flushed write, what one entry of the copy is about to
+    // change: aReplaced (when not empty) moved aside, then the files aCreated
+    // made. 0, or the error writing the journal: then nothing may be changed.
+    uint32_t Announce(const std::wstring& aReplaced, const std::vector<std::wstring>& aCreated);
+    // Moves the file announced as replaced into the backup folder. 0, or the
+    // platform's error (the file stays where it is, and stays after an undo).
+    uint32_t MoveAside();
 
     // Puts the folder back: created files and folders removed, moved-aside files
     // returned (a rename keeps their attributes and times), newest change first.
@@ -39,13 +40,14 @@ public:
     void Commit();
 
 private:
-    uint32_t Record(const TJournalRecord& aRecord);
+    uint32_t Record(const std::vector<TJournalRecord>& aRecords);
 
     std::wstring fStagingFolder;
     std::wstring fBackupFolder;
     TFlushedFile fJournal;
     std::vector<TJournalRecord> fRecords;
     unsigned fBackups = 0;
+    std::wstring fAnnouncedReplaced, fAnnouncedBackup;
 };
 
 // What the start of the installer found of an interrupted installation.

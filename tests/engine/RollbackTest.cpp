@@ -27,13 +27,14 @@ TEST(RollbackTest, AJournalLeftByAnInterruptedCopyIsUndoneByTheNextStart)
     {
         TProductRollback rollback(staging);
         rollback.PrepareFolder(install + L"Data\\NSIData\\");
-        ASSERT_EQ(rollback.MoveAside(replaced), 0u);
-        ASSERT_EQ(rollback.RecordCreated(replaced), 0u);
+        ASSERT_EQ(rollback.Announce(replaced, {replaced}), 0u);
+        ASSERT_EQ(rollback.MoveAside(), 0u);
         scratch.WriteFile(L"TVX\\Harvex\\GrDef.ini", "the new version");
-        ASSERT_EQ(rollback.RecordCreated(install + L"Data\\NSIData\\NSIData.abs"), 0u);
+        ASSERT_EQ(rollback.Announce(L"", {install + L"Data\\NSIData\\NSIData.abs"}), 0u);
         scratch.WriteFile(L"TVX\\Data\\NSIData\\NSIData.abs", "new data");
-        // A move that was journalled but never made, as when the power goes between the two.
-        ASSERT_EQ(rollback.RecordCreated(untouched + L".never"), 0u);
+        // A move that was journalled but never made, as when the power goes between the two:
+        // the file announced as created there is still the earlier one.
+        ASSERT_EQ(rollback.Announce(untouched, {untouched}), 0u);
         // The process ends here: no Restore, no Commit.
     }
     // The power went while the next line was written.

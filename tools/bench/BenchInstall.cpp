@@ -18,6 +18,7 @@
 #include <psapi.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <vector>
 #include <stdexcept>
 
@@ -131,6 +132,20 @@ TPlatformCost MeasurePlatformCost(const std::wstring& aArchive, const std::wstri
     return cost;
 }
 
+// Lets the host system write back what earlier runs left in its cache (Wine:
+// the host's own sync program), so that no timed run pays for the one before.
+void SettleDisk()
+{
+    wchar_t command[] = L"Z:\\bin\\sync";
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    PROCESS_INFORMATION process{};
+    if (!CreateProcessW(nullptr, command, nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process)) return;
+    WaitForSingleObject(process.hProcess, 120000);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+}
+
 // Deletes every file below aFolder (the folders stay) but those of the staging folder; how many.
 int DeleteFilesBelow(const std::wstring& aFolder)
 {
@@ -189,14 +204,30 @@ int wmain(int aCount, wchar_t** aArguments)
         // installed file moved aside into the backup first and the backup
         // removed at the end, against an update without backup: the old files
         // deleted, then the copy as into an empty folder.
-        const double updateStart = Seconds();
-        const TMainProductResult update = InstallMainProduct(wizard, store);
-        const double updated = Seconds();
-        const int oldFiles = DeleteFilesBelow(installFolder + L"Harvex\\") + DeleteFilesBelow(installFolder + L"Data\\");
-        const double oldDeleted = Seconds();
-        const TMainProductResult fresh = InstallMainProduct(wizard, store);
-        const double freshInstalled = Seconds();
-        if (!update.Succeeded() || !fresh.Succeeded()) throw std::runtime_error("an update of the benchmark failed");
+        // Twice each, alternately, the faster of the two counted, each after
+        // the disk has written back what the run before left.
+        double withBackup = 1e9, withoutBackup = 1e9, deletion = 0;
+        int oldFiles = 0;
+        for (int round = 0; round < 2; ++round) {
+            SettleDisk();
+            const double updateStart = Seconds();
+            const TMainProductResult update = InstallMainProduct(wizard, store);
+            const double updated = Seconds();
+            SettleDisk();
+            const double withoutStart = Seconds();
+            oldFiles = DeleteFilesBelow(installFolder + L"Harvex\\") + DeleteFilesBelow(installFolder + L"Data\\");
+            const double oldDeleted = Seconds();
+            const TMainProductResult fresh = InstallMainProduct(wizard, store);
+            const double freshInstalled = Seconds();
+            if (!update.Succeeded() || !fresh.Succeeded()) throw std::runtime_error("an update of the benchmark failed");
+            std::printf("round %d: update with backup %.2f s, without %.2f s\n", round + 1, updated - updateStart,
+                        freshInstalled - withoutStart);
+            withBackup = std::min(withBackup, updated - updateStart);
+            if (freshInstalled - withoutStart < withoutBackup) {
+                withoutBackup = freshInstalled - withoutStart;
+                deletion = oldDeleted - withoutStart;
+            }
+        }
 
         // The phases alone, after the measured run, so that what they leave
         // to the disk does not weigh on it: where the time goes.
@@ -230,11 +261,11 @@ int wmain(int aCount, wchar_t** aArguments)
         std::printf("both:                    %7.2f s\n", installed - start);
         std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floorEnd - floorStart, floorBytes / 1e6);
         std::printf("ratio both/floor:        %7.2f\n", (installed - start) / (floorEnd - floorStart));
-        std::printf("update with backup:      %7.2f s  (every installed file moved aside, backup removed)\n",
-                    updated - updateStart);
-        std::printf("update without backup:   %7.2f s  (%d old files deleted %.2f s, then the copy %.2f s)\n",
-                    freshInstalled - updated, oldFiles, oldDeleted - updated, freshInstalled - oldDeleted);
-        std::printf("ratio with/without:      %7.3f\n", (updated - updateStart) / (freshInstalled - updated));
+        std::printf("update with backup:      %7.2f s  (every installed file moved aside, backup removed; faster round)\n",
+                    withBackup);
+        std::printf("update without backup:   %7.2f s  (%d old files deleted in %.2f s, then the copy; faster round)\n",
+                    withoutBackup, oldFiles, deletion);
+        std::printf("ratio with/without:      %7.3f\n", withBackup / withoutBackup);
         std::printf("peak working set:        %7.1f MiB\n", peak);
         std::printf("entries not installed:   %7zu\n", result.Failed.size());
         return result.Succeeded() ? 0 : 1;
