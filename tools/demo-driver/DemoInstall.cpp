@@ -36,33 +36,14 @@ std::wstring RegistryText(HKEY aRoot, const wchar_t* aPath, const wchar_t* aName
     return value;
 }
 
-void PrintProductKey()
+// Prints every value of a key: texts quoted, numbers in decimal.
+void PrintKey(HKEY aRoot, const std::wstring& aRootName, const wchar_t* aPath, const std::wstring& aTitle,
+              const wchar_t* aMissing)
 {
-    Print(L"Product key HKEY_CURRENT_USER\\SOFTWARE\\TVX\\Corvello:");
+    Print(aTitle + L" " + aRootName + L"\\" + aPath + L":");
     HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\TVX\\Corvello", 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        Print(L"  (no key)");
-        return;
-    }
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256] = {};
-        DWORD nameLength = 256, type = 0;
-        BYTE data[2048] = {};
-        DWORD size = sizeof(data) - sizeof(wchar_t);
-        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-        const std::wstring text = type == REG_SZ ? reinterpret_cast<const wchar_t*>(data) : L"(not text)";
-        Print(L"  " + std::wstring(name) + L" = \"" + text + L"\"");
-    }
-    RegCloseKey(key);
-}
-
-void PrintAppsAndFeatures()
-{
-    const wchar_t* path = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harvex";
-    Print(std::wstring(L"\"Apps & Features\" entry HKEY_LOCAL_MACHINE\\") + path + L":");
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, path, 0, KEY_READ, &key) != ERROR_SUCCESS) {
-        Print(L"  (no entry)");
+    if (RegOpenKeyExW(aRoot, aPath, 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        Print(aMissing);
         return;
     }
     for (DWORD i = 0;; ++i) {
@@ -77,6 +58,18 @@ void PrintAppsAndFeatures()
         Print(L"  " + std::wstring(name) + L" = " + text);
     }
     RegCloseKey(key);
+}
+
+void PrintProductKey()
+{
+    PrintKey(HKEY_CURRENT_USER, L"HKEY_CURRENT_USER", L"SOFTWARE\\TVX\\Corvello", L"Product key", L"  (no key)");
+}
+
+void PrintAppsAndFeatures()
+{
+    PrintKey(HKEY_LOCAL_MACHINE, L"HKEY_LOCAL_MACHINE",
+             L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harvex", L"\"Apps & Features\" entry",
+             L"  (no entry)");
 }
 
 void PrintShortcuts()
