@@ -35,6 +35,9 @@ inline constexpr const wchar_t* PayloadArchiver = L"rar";
 inline constexpr const wchar_t* PayloadChangeLog = L"CHANGE";
 inline constexpr const wchar_t* Payload7zExe = L"7ZEXE";
 inline constexpr const wchar_t* Payload7zDll = L"7ZDLL";
+// The SHA-256 of every payload resource, recorded by the packer; an installer
+// without it is refused like a damaged one.
+inline constexpr const wchar_t* PayloadChecksums = L"PAYLOADSHA256";
 
 // Resource languages of the payload: the product's variants, and those that
 // belong to the remote-assistance tool alone. Where a name has both, the

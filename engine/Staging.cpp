@@ -12,6 +12,10 @@
 
 void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 {
+    // A damaged installer is refused before its first file is written.
+    for (const wchar_t* name : {Product::PayloadManifest, Product::PayloadFileList, Product::PayloadExtractor,
+                                Product::PayloadArchiver, Product::PayloadChangeLog})
+        aStore.Verify(name);
     aStore.ExtractResourceToFile(Product::PayloadManifest, aFolder + Product::ManifestFile);
     aStore.ExtractResourceToFile(Product::PayloadFileList, aFolder + Product::FileListFile);
     aStore.ExtractResourceToFile(Product::PayloadExtractor, aFolder + Product::ExtractorFile);
@@ -19,6 +23,9 @@ void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 
 bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder)
 {
+    // The archives are checked before the staging folder gets anything.
+    for (const wchar_t* name : {Product::PayloadProduct, Product::PayloadEImzo, Product::PayloadRemoteAssistant})
+        aStore.Verify(name);
     const std::wstring staging = aInstallFolder + Product::StagingSubfolder;
     PrepareFolder(staging);
     StagingFolder = WithTrailingBackslash(staging);

@@ -2,6 +2,7 @@
 // Makes the installer: the stub (Install.exe built without payload) with every
 // payload file of the folder added as a raw-data resource. The output appears
 // only when complete; on any error nothing is written and the reason is printed.
+#include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
 
@@ -21,6 +22,7 @@ int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPaylo
 {
     const TPeImage stub = TPeImage::Load(aStub);
     std::vector<TResourceEntry> payload = ReadPayloadFolder(aPayload);
+    RecordPayloadDigests(payload);
     std::vector<TResourceEntry> resources;
     // A resource the stub already has under a payload's type, name and language gives way to the payload.
     for (const TResourceEntry& own : stub.Resources()) {
