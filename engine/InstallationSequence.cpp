@@ -7,6 +7,7 @@
 #include "engine/InstallEngine.h"
 #include "engine/MainProductCopy.h"
 #include "engine/PayloadStore.h"
+#include "engine/StagedExtractor.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
 #include "platform/Files.h"
@@ -50,6 +51,7 @@ void RemoveStagedFiles()
 {
     DeleteFileAt(StagingFolder + Product::ManifestFile);
     DeleteFileAt(StagingFolder + Product::FileListFile);
+    ReleaseStagedExtractor();
     DeleteFileAt(StagingFolder + Product::ExtractorFile);
 }
 

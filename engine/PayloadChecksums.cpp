@@ -2,7 +2,6 @@
 
 #include "engine/TextCase.h"
 
-#include <sstream>
 
 namespace {
 
@@ -52,10 +51,21 @@ std::optional<std::vector<TPayloadChecksum>> ParsePayloadChecksums(const std::st
     while (at < aText.size()) {
         const size_t end = aText.find("\r\n", at);
         if (end == std::string::npos) return std::nullopt;
-        std::istringstream line(aText.substr(at, end - at));
+        const std::string line = aText.substr(at, end - at);
         at = end + 2;
-        std::string name, language, size, hex, extra;
-        if (!(line >> name >> language >> size >> hex) || (line >> extra)) return std::nullopt;
+        // Four fields, one blank between each.
+        std::string fields[4];
+        size_t field = 0;
+        for (char c : line) {
+            if (c != ' ') fields[field] += c;
+            else if (++field == 4) return std::nullopt;
+        }
+        if (field != 3) return std::nullopt;
+        const std::string& name = fields[0];
+        const std::string& language = fields[1];
+        const std::string& size = fields[2];
+        const std::string& hex = fields[3];
+        if (name.empty()) return std::nullopt;
         TPayloadChecksum row;
         uint64_t number = 0;
         for (char c : name) {
@@ -75,17 +85,16 @@ std::optional<std::vector<TPayloadChecksum>> ParsePayloadChecksums(const std::st
     return rows;
 }
 
-std::optional<TPayloadChecksum> ChecksumFor(const std::vector<TPayloadChecksum>& aChecksums, const std::wstring& aName,
-                                            uint16_t aPreferredLanguage)
+const TPayloadChecksum* ChecksumFor(const std::vector<TPayloadChecksum>& aChecksums, const std::wstring& aName,
+                                    uint16_t aPreferredLanguage)
 {
-    std::optional<TPayloadChecksum> only;
+    const TPayloadChecksum* only = nullptr;
     int variants = 0;
     for (const TPayloadChecksum& row : aChecksums) {
         if (!EqualIgnoringCase(row.Name, aName)) continue;
-        if (row.Language == aPreferredLanguage) return row;
-        only = row;
+        if (row.Language == aPreferredLanguage) return &row;
+        only = &row;
         ++variants;
     }
-    if (variants != 1) return std::nullopt;
-    return only;
+    return variants == 1 ? only : nullptr;
 }

@@ -23,6 +23,6 @@ std::optional<std::vector<TPayloadChecksum>> ParsePayloadChecksums(const std::st
 
 // The row that a payload asked for by aName (any letter case) must match: the
 // variant of aPreferredLanguage where there is one, else the name's only
-// variant, as the store picks them. Nothing when the table has no such row.
-std::optional<TPayloadChecksum> ChecksumFor(const std::vector<TPayloadChecksum>& aChecksums, const std::wstring& aName,
+// variant, as the store picks them. Null when the table has no such row.
+const TPayloadChecksum* ChecksumFor(const std::vector<TPayloadChecksum>& aChecksums, const std::wstring& aName,
                                             uint16_t aPreferredLanguage);

@@ -19,14 +19,11 @@ std::wstring FoldedName(const std::wstring& aName)
     return folded;
 }
 
-// The digest of aSize bytes of the file from aOffset on, through mapped views;
-// nothing when the file cannot be read there.
-std::optional<TSha256::TDigest> FileRangeDigest(const std::wstring& aFile, uint64_t aOffset, uint32_t aSize)
+// The digest of aSize bytes of the open file from aOffset on, through mapped
+// views; nothing when the file cannot be read there.
+std::optional<TSha256::TDigest> FileRangeDigest(HANDLE aFile, uint64_t aOffset, uint32_t aSize)
 {
-    TKernelHandle file(CreateFileW(aFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE) return std::nullopt;
-    TFileWindows windows(file.Get(), aOffset, aSize);
+    TFileWindows windows(aFile, aOffset, aSize);
     TSha256 hash;
     const void* data = nullptr;
     uint32_t size = 0;
@@ -36,6 +33,15 @@ std::optional<TSha256::TDigest> FileRangeDigest(const std::wstring& aFile, uint6
     }
     if (windows.Error() != 0) return std::nullopt;
     return hash.Finish();
+}
+
+std::optional<TSha256::TDigest> FileRangeDigest(const std::wstring& aFile, uint64_t aOffset, uint32_t aSize)
+{
+    TKernelHandle file(CreateFileW(aFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    if (file.Get() == INVALID_HANDLE_VALUE) file.Release();
+    if (!file) return std::nullopt;
+    return FileRangeDigest(file.Get(), aOffset, aSize);
 }
 
 }  // namespace
@@ -52,6 +58,19 @@ void TPayloadStore::Verify(const std::wstring& aName) const
     const auto payload = Find(aName);
     if (!payload) return;  // reported as missing by the write that asks for it
 
+    const TPayloadChecksum& expected = RecordedChecksum(aName);
+    if (expected.Size != payload->Size) throw EPayloadDamaged(aName);
+
+    std::optional<TSha256::TDigest> digest;
+    if (payload->FileOffset && !fModuleFile.empty())
+        digest = FileRangeDigest(fModuleFile, *payload->FileOffset, payload->Size);
+    if (!digest) digest = TSha256::Of(payload->Data, payload->Size);
+    if (*digest != expected.Digest) throw EPayloadDamaged(aName);
+    fVerified.insert(name);
+}
+
+const TPayloadChecksum& TPayloadStore::RecordedChecksum(const std::wstring& aName) const
+{
     if (!fChecksums) {
         const auto table = Find(Product::PayloadChecksums);
         const auto rows = table ? ParsePayloadChecksums(std::string(static_cast<const char*>(table->Data), table->Size))
@@ -59,13 +78,17 @@ void TPayloadStore::Verify(const std::wstring& aName) const
         if (!rows) throw EPayloadDamaged(aName);
         fChecksums = *rows;
     }
-    const auto expected = ChecksumFor(*fChecksums, aName, Product::ProductLanguage);
-    if (!expected || expected->Size != payload->Size) throw EPayloadDamaged(aName);
+    const TPayloadChecksum* row = ChecksumFor(*fChecksums, aName, Product::ProductLanguage);
+    if (row == nullptr) throw EPayloadDamaged(aName);
+    return *row;
+}
 
-    std::optional<TSha256::TDigest> digest;
-    if (payload->FileOffset && !fModuleFile.empty())
-        digest = FileRangeDigest(fModuleFile, *payload->FileOffset, payload->Size);
-    if (!digest) digest = TSha256::Of(payload->Data, payload->Size);
-    if (*digest != expected->Digest) throw EPayloadDamaged(aName);
-    fVerified.insert(name);
+bool TPayloadStore::FileHoldsPayload(HANDLE aFile, const std::wstring& aName) const
+{
+    Verify(aName);
+    const TPayloadChecksum& expected = RecordedChecksum(aName);
+    LARGE_INTEGER size{};
+    if (!GetFileSizeEx(aFile, &size) || uint64_t(size.QuadPart) != expected.Size) return false;
+    const auto digest = FileRangeDigest(aFile, 0, expected.Size);
+    return digest && *digest == expected.Digest;
 }

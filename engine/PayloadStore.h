@@ -52,6 +52,9 @@ public:
     // checked again. Raises EPayloadDamaged; a name the store does not have is
     // left to the write that asks for it.
     void Verify(const std::wstring& aName) const;
+    // True when the open file aFile (read access) holds exactly the payload
+    // aName as the packer recorded it. Raises as Verify.
+    bool FileHoldsPayload(HANDLE aFile, const std::wstring& aName) const;
 
     // Writes the payload aName to the file aPath, replacing a file of that name,
     // once Verify has passed it.
@@ -73,6 +76,9 @@ public:
 private:
     HMODULE fModule;
     std::wstring fModuleFile;
+    // The recorded row of aName; raises EPayloadDamaged when there is none.
+    const TPayloadChecksum& RecordedChecksum(const std::wstring& aName) const;
+
     mutable std::optional<std::vector<TPayloadChecksum>> fChecksums;
     mutable std::set<std::wstring> fVerified;  // names in folded letter case
 };

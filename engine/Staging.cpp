@@ -8,6 +8,7 @@
 #include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
+#include "engine/StagedExtractor.h"
 #include "platform/Files.h"
 
 void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
@@ -30,7 +31,9 @@ bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolde
     PrepareFolder(staging);
     StagingFolder = WithTrailingBackslash(staging);
 
+    ReleaseStagedExtractor();  // written again below
     WriteStartupFiles(aStore, StagingFolder);
+    HoldStagedExtractor(aStore, StagingFolder + Product::ExtractorFile);
     aStore.EnsureResourceFile(Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
 
     const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;

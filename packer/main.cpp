@@ -5,6 +5,7 @@
 #include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
+#include "VersionResource.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,6 +32,7 @@ int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPaylo
         });
         if (!replaced) resources.push_back(own);
     }
+    StampPayloadVersion(resources, payload);
     for (TResourceEntry& entry : payload) resources.push_back(std::move(entry));
 
     std::filesystem::path partial = aOutput;

@@ -20,6 +20,8 @@ for name in "${names[@]}"; do
   size=$((size + 37))
 done
 head -c 3000000 /dev/urandom >"$work/payload/HARVEX.1049"   # spans many buffers of the packer
+# The product's manifest gives the installer its version.
+printf '[VersionData]\r\nVersion=5.10\r\nBuild=158\r\n' >"$work/payload/VERINFO.1049"
 
 # A complete payload folder.
 "$wine_run" "$packer" "$(winpath "$stub")" "$(winpath "$work/payload")" "$(winpath "$work/out.exe")" \
@@ -61,6 +63,16 @@ for language in 1049 2115; do
   wrestool -x --raw --type=10 --name=UNRAR --language=$language "$work/same.exe" | cmp -s - "$work/payload/UNRAR.1049" \
     || fail "UNRAR.$language comes back with other bytes"
 done
+
+# A manifest without a version: refused, since the installer's version comes from it.
+cp "$work/payload/VERINFO.1049" "$work/verinfo.keep"
+printf '[VersionData]\r\nRateDate=04.03.2026\r\n' >"$work/payload/VERINFO.1049"
+if "$wine_run" "$packer" "$(winpath "$stub")" "$(winpath "$work/payload")" "$(winpath "$work/noversion.exe")" \
+     2>"$work/error.txt"; then
+  fail "the packer accepted a manifest without a version"
+fi
+grep -q "VERINFO.1049" "$work/error.txt" || fail "the error does not name the manifest: $(cat "$work/error.txt")"
+cp "$work/verinfo.keep" "$work/payload/VERINFO.1049"
 
 # A payload file missing: named in the error, no output at all.
 rm "$work/payload/VERINFO.2115"
