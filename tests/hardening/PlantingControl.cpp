@@ -4,8 +4,12 @@
 #include <windows.h>
 #include <bcrypt.h>
 
-int main()
+int main(int aCount, char**)
 {
-    unsigned char bytes[8];
-    return BCryptGenRandom(nullptr, bytes, sizeof(bytes), BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0 ? 0 : 1;
+    // Imported, not called: the planted DLL has no such function.
+    if (aCount > 1000) {
+        unsigned char bytes[8];
+        return BCryptGenRandom(nullptr, bytes, sizeof(bytes), BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0 ? 0 : 1;
+    }
+    return 0;
 }

@@ -12,8 +12,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 winpath() { echo "Z:${1//\//\\}"; }
-names=(bcrypt version uxtheme winhttp dwmapi comctl32 cryptbase)
-export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d;$(IFS=,; echo "${names[*]}")=n,b"
+# Not version.dll: Wine's own user32 loads it while the program's imports are
+# resolved, before any of the program's code, from the program's folder when
+# told to prefer native libraries; on Windows user32 is a known DLL and its
+# dependencies come from the system folder.
+names=(bcrypt uxtheme winhttp dwmapi comctl32 cryptbase)
+# No debugger for a program that calls into a planted DLL: it just ends.
+export WINEDLLOVERRIDES="mscoree=;mshtml=;winemenubuilder.exe=d;winedbg.exe=d;$(IFS=,; echo "${names[*]}")=n,b"
 
 # A folder holding the program and a planted DLL under every name.
 plant() {
@@ -24,15 +29,15 @@ plant() {
 loaded() { ls "$1"/*.loaded 2>/dev/null | xargs -rn1 basename | tr '\n' ' '; }
 
 folder=$(plant control "$control")
-"$wine_run" "$folder/$(basename "$control")" >/dev/null 2>&1 || true   # may fail once the planted DLL lacks what it needs
+timeout 60 "$wine_run" "$folder/$(basename "$control")" >/dev/null 2>&1 || true
 [ -n "$(loaded "$folder")" ] || fail "the control program did not load the planted DLL: the test cannot show planting"
 
 # The archiver and the extractor, with encryption (bcrypt) in use.
 folder=$(plant tools "$rar"); cp "$unrar" "$folder/"
 echo "planted" >"$work/tools/data.txt"
-"$wine_run" "$folder/rar.exe" a -hpsecret "$(winpath "$folder/a.rar")" "$(winpath "$work/tools/data.txt")" >/dev/null \
+timeout 60 "$wine_run" "$folder/rar.exe" a -ep1 -hpsecret "$(winpath "$folder/a.rar")" "$(winpath "$work/tools/data.txt")" >/dev/null \
   || fail "the archiver failed"
-"$wine_run" "$folder/unrar.exe" x -o+ -psecret -y "$(winpath "$folder/a.rar")" "*.*" "$(winpath "$work/out")" >/dev/null \
+timeout 60 "$wine_run" "$folder/unrar.exe" x -o+ -psecret -y "$(winpath "$folder/a.rar")" "*.*" "$(winpath "$work/out")" >/dev/null \
   || fail "the extractor failed"
 [ "$(cat "$work/out/data.txt")" = planted ] || fail "the extracted file differs"
 [ -z "$(loaded "$folder")" ] || fail "the archiver or extractor loaded planted DLLs: $(loaded "$folder")"
