@@ -6,7 +6,6 @@
 #include "engine/TextCase.h"
 #include "platform/FileWindows.h"
 #include "platform/MessagePump.h"
-#include "platform/OwnedHandle.h"
 #include "platform/TextConv.h"
 
 namespace {
@@ -37,9 +36,8 @@ std::optional<TSha256::TDigest> FileRangeDigest(HANDLE aFile, uint64_t aOffset, 
 
 std::optional<TSha256::TDigest> FileRangeDigest(const std::wstring& aFile, uint64_t aOffset, uint32_t aSize)
 {
-    TKernelHandle file(CreateFileW(aFile.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-    if (file.Get() == INVALID_HANDLE_VALUE) file.Release();
+    uint32_t error = 0;
+    const TKernelHandle file = OpenForReading(aFile, FILE_SHARE_READ | FILE_SHARE_DELETE, error);
     if (!file) return std::nullopt;
     return FileRangeDigest(file.Get(), aOffset, aSize);
 }
@@ -87,8 +85,7 @@ bool TPayloadStore::FileHoldsPayload(HANDLE aFile, const std::wstring& aName) co
 {
     Verify(aName);
     const TPayloadChecksum& expected = RecordedChecksum(aName);
-    LARGE_INTEGER size{};
-    if (!GetFileSizeEx(aFile, &size) || uint64_t(size.QuadPart) != expected.Size) return false;
+    if (OpenFileSize(aFile) != uint64_t(expected.Size)) return false;
     const auto digest = FileRangeDigest(aFile, 0, expected.Size);
     return digest && *digest == expected.Digest;
 }

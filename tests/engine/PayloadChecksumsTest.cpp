@@ -30,10 +30,10 @@ TEST(PayloadChecksums, AnyMalformedLineSpoilsTheTable)
 {
     const std::string good = FormatPayloadChecksums({Row(L"AA", 2115, "x")});
     const std::string digest = good.substr(good.size() - 66, 64);
-    for (const std::string& text : {
+    for (const std::string& text : std::initializer_list<std::string>{
              std::string(),                                  // empty: no record at all
              good.substr(0, good.size() - 2),                // no line end
-             "AA 2115 1\r\n",                                // no digest
+             std::string("AA 2115 1\r\n"),                   // no digest
              "AA 2115 1 " + digest.substr(1) + "\r\n",       // short digest
              "AA 2115 1 " + digest + " more\r\n",            // a fifth field
              "aa 2115 1 " + digest + "\r\n",                 // lower case name
