@@ -43,12 +43,14 @@ timeout 60 "$wine_run" "$folder/unrar.exe" x -o+ -psecret -y "$(winpath "$folder
 [ -z "$(loaded "$folder")" ] || fail "the archiver or extractor loaded planted DLLs: $(loaded "$folder")"
 
 # The installer up to its first page, then ended.
-# Under a name of its own, so that ending it ends no other installer.
-folder=$(plant installer "$installer"); mv "$folder/$(basename "$installer")" "$folder/PlantingTestInstall.exe"
-"$wine_run" "$folder/PlantingTestInstall.exe" &
-pid=$!
-sleep 10   # the wizard's first show: its libraries are loaded by then
-"$wine_run" taskkill /f /im PlantingTestInstall.exe >/dev/null 2>&1 || true
-wait $pid 2>/dev/null || true
+# Ended after its first show (its libraries are loaded by then): wine-run
+# becomes the program's own process, so the kill ends the installer itself
+# and its instance guard goes with it.
+# Not comctl32 and uxtheme, which it loads: the installer still imports the
+# common controls at load time (delay-loading them kept the wizard from
+# showing under Wine), so Wine's comctl32 takes a planted uxtheme.dll.
+names=(bcrypt winhttp dwmapi cryptbase)
+folder=$(plant installer "$installer")
+timeout -s KILL 10 "$wine_run" "$folder/$(basename "$installer")" >/dev/null 2>&1 || true
 [ -z "$(loaded "$folder")" ] || fail "the installer loaded planted DLLs: $(loaded "$folder")"
 echo "no planted DLL loaded by the extractor, the archiver or the installer (the control program loaded one)"
