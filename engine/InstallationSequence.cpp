@@ -10,6 +10,7 @@
 #include "engine/InstallLog.h"
 #include "engine/MainProductCopy.h"
 #include "engine/PayloadStore.h"
+#include "engine/StagedExtractor.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
 #include "platform/Files.h"
@@ -66,6 +67,7 @@ void RemoveStagedFiles()
 {
     DeleteFileAt(StagingFolder + Product::ManifestFile);
     DeleteFileAt(StagingFolder + Product::FileListFile);
+    ReleaseStagedExtractor();
     DeleteFileAt(StagingFolder + Product::ExtractorFile);
 }
 

@@ -26,6 +26,7 @@ std::optional<TPayloadStore::TPayload> TPayloadStore::Find(const std::wstring& a
 
 void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::wstring& aPath) const
 {
+    Verify(aName);
     DeleteFileAt(aPath);  // a file that stays is reported by the create below
     const auto payload = Find(aName);
     if (!payload) throw EPayloadError(L"Resource " + aName + L" not found", 0);
@@ -47,6 +48,7 @@ void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::
 
 void TPayloadStore::EnsureResourceFile(const std::wstring& aName, const std::wstring& aPath) const
 {
+    Verify(aName);
     const auto payload = Find(aName);
     // Without the module's file the comparison would have to read the mapped
     // image, bringing all of it into the working set: write instead.

@@ -1,10 +1,14 @@
 #pragma once
+#include "engine/PayloadChecksums.h"
+
 #include <windows.h>
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 // A payload could not be written out: a missing resource, a target file that
 // cannot be created, a short write. The message is the user's, the code the
@@ -16,6 +20,14 @@ public:
 
 private:
     uint32_t fErrorCode;
+};
+
+// A payload does not hold the bytes the packer recorded for it, or the
+// installer carries no record of them (made by an older packer): the
+// installer is damaged and writes nothing.
+class EPayloadDamaged : public std::runtime_error {
+public:
+    explicit EPayloadDamaged(const std::wstring& aName);
 };
 
 // The payload the installer carries: raw-data resources of an executable
@@ -34,7 +46,18 @@ public:
     };
     std::optional<TPayload> Find(const std::wstring& aName) const;
 
-    // Writes the payload aName to the file aPath, replacing a file of that name.
+    // Checks the payload aName against the checksum the packer recorded,
+    // streamed from the module's file (else the mapped image) with window
+    // messages running between its windows; a payload checked once is not
+    // checked again. Raises EPayloadDamaged; a name the store does not have is
+    // left to the write that asks for it.
+    void Verify(const std::wstring& aName) const;
+    // True when the open file aFile (read access) holds exactly the payload
+    // aName as the packer recorded it. Raises as Verify.
+    bool FileHoldsPayload(HANDLE aFile, const std::wstring& aName) const;
+
+    // Writes the payload aName to the file aPath, replacing a file of that name,
+    // once Verify has passed it.
     // The bytes are streamed from the module's file through a small buffer, so
     // a payload of hundreds of megabytes is never held in memory (writing from
     // the mapped image would bring every page of it into the working set); where
@@ -53,4 +76,9 @@ public:
 private:
     HMODULE fModule;
     std::wstring fModuleFile;
+    // The recorded row of aName; raises EPayloadDamaged when there is none.
+    const TPayloadChecksum& RecordedChecksum(const std::wstring& aName) const;
+
+    mutable std::optional<std::vector<TPayloadChecksum>> fChecksums;
+    mutable std::set<std::wstring> fVerified;  // names in folded letter case
 };

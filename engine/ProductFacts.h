@@ -37,6 +37,9 @@ inline constexpr const wchar_t* Payload7zExe = L"7ZEXE";
 inline constexpr const wchar_t* Payload7zDll = L"7ZDLL";
 // The uninstaller, which the packer adds to every payload itself.
 inline constexpr const wchar_t* PayloadUninstaller = L"UNINSTALL";
+// The SHA-256 of every payload resource, recorded by the packer; an installer
+// without it is refused like a damaged one.
+inline constexpr const wchar_t* PayloadChecksums = L"PAYLOADSHA256";
 
 // Resource languages of the payload: the product's variants, and those that
 // belong to the remote-assistance tool alone. Where a name has both, the

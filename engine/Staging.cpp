@@ -9,10 +9,15 @@
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
 #include "engine/Rollback.h"
+#include "engine/StagedExtractor.h"
 #include "platform/Files.h"
 
 void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 {
+    // A damaged installer is refused before its first file is written.
+    for (const wchar_t* name : {Product::PayloadManifest, Product::PayloadFileList, Product::PayloadExtractor,
+                                Product::PayloadArchiver, Product::PayloadChangeLog})
+        aStore.Verify(name);
     aStore.ExtractResourceToFile(Product::PayloadManifest, aFolder + Product::ManifestFile);
     aStore.ExtractResourceToFile(Product::PayloadFileList, aFolder + Product::FileListFile);
     aStore.ExtractResourceToFile(Product::PayloadExtractor, aFolder + Product::ExtractorFile);
@@ -20,13 +25,18 @@ void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 
 bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder)
 {
+    // The archives are checked before the staging folder gets anything.
+    for (const wchar_t* name : {Product::PayloadProduct, Product::PayloadEImzo, Product::PayloadRemoteAssistant})
+        aStore.Verify(name);
     const std::wstring staging = aInstallFolder + Product::StagingSubfolder;
     PrepareStagingFolder(staging);
     StagingFolder = WithTrailingBackslash(staging);
     // A copy that was cut off here is undone before anything else is written.
     RestoreInterruptedInstallation(StagingFolder);
 
+    ReleaseStagedExtractor();  // written again below
     WriteStartupFiles(aStore, StagingFolder);
+    HoldStagedExtractor(aStore, StagingFolder + Product::ExtractorFile);
     aStore.EnsureResourceFile(Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
 
     const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;

@@ -4,12 +4,14 @@
 class TPayloadStore;
 
 // At the wizard's first show: the manifest, the file list and the extractor,
-// written from the payload into aFolder (the temporary folder then).
+// written from the payload into aFolder (the temporary folder then), once the
+// small payloads have passed their check (EPayloadDamaged otherwise).
 void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder);
 
 // Stages the product under aInstallFolder + "Harvex\tmp\" (which becomes
-// StagingFolder): the manifest, the file list, the extractor and the product
-// archive; then a trial extraction of the product's executable alone. True
+// StagingFolder), once the archives have passed their check (EPayloadDamaged
+// otherwise, before anything is written): the manifest, the file list, the
+// extractor and the product archive; then a trial extraction of the product's executable alone. True
 // when that executable exists afterwards: an antivirus program that blocks or
 // removes it makes this false. Window messages run during the wait, which
 // AbortRequested ends.

@@ -2,7 +2,10 @@
 // message dispatch, and closing.
 #include "installer/MainForm.h"
 
+#include "engine/PayloadStore.h"
+#include "engine/ProcessState.h"
 #include "installer/ControlIds.h"
+#include "installer/ControlText.h"
 #include "installer/WindowClass.h"
 #include "installer/WizardLayout.h"
 #include "installer/WizardTexts.h"
@@ -91,6 +94,12 @@ void TfrmMain::RunHandler(THandler&& aHandler)
     ++fHandlerDepth;
     try {
         aHandler();
+    } catch (const EPayloadDamaged&) {
+        // Nothing has been written from the damaged payload; nothing will be.
+        fDialogs.ShowError(fWindow.Get(), WizardTexts::InstallerDamaged);
+        AbortRequested = true;
+        SetWindowTextTo(fControls.btn_Next, WizardTexts::Close);
+        Close();
     } catch (const std::exception& error) {
         LogEvent(L"Error: " + Utf8ToWide(error.what()));
         fDialogs.ShowError(fWindow.Get(), Utf8ToWide(error.what()));

@@ -64,6 +64,9 @@ inline constexpr const wchar_t* ProgramRunning =
 inline constexpr const wchar_t* AntivirusBlocked =
     L"ВНИМАНИЕ!!!\r\rДля продложения установки небходимо\rВременно выключить Ваш антивирус \r"
     L"и в настройках антивируса добавить в исключения\rпапку ";
+// The installer's payload does not hold what its maker packed (a broken download).
+inline constexpr const wchar_t* InstallerDamaged =
+    L"ВНИМАНИЕ!!!\rФайл инсталятора поврежден.\rСкачайте инсталятор заново.";
 inline constexpr const wchar_t* NotEnoughSpace =
     L"На выбранном диске не достаточно места.\rУкажите другой путь установки";
 

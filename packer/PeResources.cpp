@@ -72,7 +72,7 @@ public:
                     const uint64_t start = FileOffset(Read32(fFile, data));
                     if (start + size > fFile.size()) throw EPackError("a resource of the stub lies outside its file");
                     entries.push_back(TResourceEntry{type, name, language.Number, Read32(fFile, data + 8),
-                                                     fFile.substr(start, size), size});
+                                                     fFile.substr(start, size), size, {}});
                 }
         return entries;
     }
@@ -196,13 +196,22 @@ public:
                     Put32(fHeader, languageSlot, language);
                     Put32(fHeader, languageSlot + 4, nextDataEntry);
                     languageSlot += 8;
-                    dataOffset = AlignUp(dataOffset, 8);
-                    fDataOffsets.emplace_back(index, uint32_t(dataOffset));
-                    Put32(fHeader, nextDataEntry, AlignUp(uint64_t(aSectionRva) + dataOffset, 1));
-                    Put32(fHeader, nextDataEntry + 4, aEntries[index].Size);
-                    Put32(fHeader, nextDataEntry + 8, aEntries[index].CodePage);
+                    const TResourceEntry& entry = aEntries[index];
+                    const auto same = entry.Digest.empty() ? fStored.end() : fStored.find({entry.Digest, entry.Size});
+                    uint32_t stored = 0;
+                    if (same != fStored.end()) {
+                        stored = same->second;
+                    } else {
+                        dataOffset = AlignUp(dataOffset, 8);
+                        stored = uint32_t(dataOffset);
+                        fDataOffsets.emplace_back(index, stored);
+                        if (!entry.Digest.empty()) fStored[{entry.Digest, entry.Size}] = stored;
+                        dataOffset += entry.Size;
+                    }
+                    Put32(fHeader, nextDataEntry, AlignUp(uint64_t(aSectionRva) + stored, 1));
+                    Put32(fHeader, nextDataEntry + 4, entry.Size);
+                    Put32(fHeader, nextDataEntry + 8, entry.CodePage);
                     nextDataEntry += 16;
-                    dataOffset += aEntries[index].Size;
                 }
             }
         }
@@ -242,7 +251,8 @@ private:
     const std::vector<TResourceEntry>& fEntries;
     std::map<TResourceId, std::map<TResourceId, std::map<uint16_t, size_t>, TIdOrder>, TIdOrder> fTree;
     std::string fHeader;
-    std::vector<std::pair<size_t, uint32_t>> fDataOffsets;
+    std::vector<std::pair<size_t, uint32_t>> fDataOffsets;  // each stored copy of bytes
+    std::map<std::pair<std::string, uint32_t>, uint32_t> fStored;  // digest and size to where stored
     uint32_t fSize = 0;
 };
 

@@ -42,6 +42,9 @@ struct TResourceEntry {
     // content is copied into the output as it is written.
     std::variant<std::string, std::filesystem::path> Content;
     uint32_t Size = 0;
+    // The content's SHA-256 when known: entries with equal digests and sizes
+    // share one copy of the bytes in the output.
+    std::string Digest;
 };
 
 // The stub's headers and resources, read from its file.

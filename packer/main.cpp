@@ -1,13 +1,16 @@
 // pack-installer <stub.exe> <payload folder> <output.exe>
 // pack-installer --check <payload folder>
 // Makes the installer: the stub (Install.exe built without payload) with every
-// payload file of the folder added as a raw-data resource. The payload is
-// checked first; the output appears only when complete; on any error nothing is
-// written and the reason is printed.
+// payload file of the folder added as a raw-data resource, the uninstaller, the
+// payloads' SHA-256 digests and the version information. The payload is checked
+// first; the output appears only when complete; on any error nothing is written
+// and the reason is printed.
 #include "PayloadCheck.h"
+#include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
 #include "Uninstaller.h"
+#include "VersionResource.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -63,6 +66,7 @@ int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPaylo
     const TPeImage stub = TPeImage::Load(aStub);
     std::vector<TResourceEntry> payload = ReadPayloadFolder(aPayload);
     payload.push_back(UninstallerResource(aPayload, PackerProgram()));
+    RecordPayloadDigests(payload);
     std::vector<TResourceEntry> resources;
     // A resource the stub already has under a payload's type, name and language gives way to the payload.
     for (const TResourceEntry& own : stub.Resources()) {
@@ -71,6 +75,7 @@ int Pack(const std::filesystem::path& aStub, const std::filesystem::path& aPaylo
         });
         if (!replaced) resources.push_back(own);
     }
+    StampPayloadVersion(resources, payload);
     for (TResourceEntry& entry : payload) resources.push_back(std::move(entry));
 
     std::filesystem::path partial = aOutput;

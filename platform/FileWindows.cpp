@@ -41,3 +41,22 @@ bool TFileWindows::Next(const void*& aData, uint32_t& aSize)
     fNext += size;
     return true;
 }
+
+TKernelHandle OpenForReading(const std::wstring& aPath, DWORD aShare, uint32_t& aError)
+{
+    TKernelHandle file(
+        CreateFileW(aPath.c_str(), GENERIC_READ, aShare, nullptr, OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
+    aError = 0;
+    if (file.Get() == INVALID_HANDLE_VALUE) {
+        aError = GetLastError();
+        file.Release();
+    }
+    return file;
+}
+
+std::optional<uint64_t> OpenFileSize(HANDLE aFile)
+{
+    LARGE_INTEGER size;
+    if (!GetFileSizeEx(aFile, &size)) return std::nullopt;
+    return static_cast<uint64_t>(size.QuadPart);
+}

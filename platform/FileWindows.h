@@ -8,6 +8,8 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 class TFileWindows {
 public:
@@ -38,3 +40,10 @@ private:
     uint32_t fGranularity = 0;
     uint32_t fError = 0;
 };
+
+// Opens an existing file for reading. aShare: what others may do with it
+// meanwhile (FILE_SHARE_READ alone keeps writers, renames and deletions out).
+// An empty handle when it cannot be opened, the platform's reason in aError.
+TKernelHandle OpenForReading(const std::wstring& aPath, DWORD aShare, uint32_t& aError);
+// The size of an open file; nothing when the platform does not tell.
+std::optional<uint64_t> OpenFileSize(HANDLE aFile);

@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
 #include "WinTestSupport.h"
@@ -21,7 +22,8 @@ std::wstring ResourceFileName(const Product::TPayloadResource& aResource)
 }
 }  // namespace
 
-TPackedInstaller::TPackedInstaller(const test_support::ScratchFolder& aScratch, const TPayloadFiles& aFiles)
+TPackedInstaller::TPackedInstaller(const test_support::ScratchFolder& aScratch, const TPayloadFiles& aFiles,
+                                   const TPackDamage& aDamage)
 {
     const std::wstring folder = aScratch.Path() + L"payload\\";
     for (const Product::TPayloadResource& resource : Product::PayloadResources) {
@@ -32,8 +34,22 @@ TPackedInstaller::TPackedInstaller(const test_support::ScratchFolder& aScratch, 
     fPath = aScratch.Path() + L"Installer.exe";
     const TPeImage stub = TPeImage::Load(std::filesystem::path(BuildPath(INSTALL_EXE)));
     std::vector<TResourceEntry> resources = stub.Resources();
-    for (TResourceEntry& entry : ReadPayloadFolder(std::filesystem::path(folder))) resources.push_back(std::move(entry));
+    std::vector<TResourceEntry> payload = ReadPayloadFolder(std::filesystem::path(folder));
+    if (!aDamage.WithoutChecksums) RecordPayloadDigests(payload);
+    for (TResourceEntry& entry : payload) resources.push_back(std::move(entry));
     stub.WriteWithResources(std::move(resources), std::filesystem::path(fPath));
+    if (!aDamage.FlippedPayload.empty()) {
+        // The payload's bytes are unique in the file: flip the one in their middle.
+        const std::string bytes = ReadBytes(aScratch.Path() + L"payload\\" + aDamage.FlippedPayload);
+        std::fstream file(std::filesystem::path(fPath), std::ios::in | std::ios::out | std::ios::binary);
+        const std::string packed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        const size_t at = packed.find(bytes);
+        if (bytes.empty() || at == std::string::npos || packed.find(bytes, at + 1) != std::string::npos)
+            throw std::logic_error("the payload to damage is not unique in the packed file");
+        file.clear();
+        file.seekp(std::streamoff(at + bytes.size() / 2));
+        file.put(static_cast<char>(packed[at + bytes.size() / 2] ^ 0x01));
+    }
     fModule = LoadLibraryExW(fPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (fModule == nullptr) throw std::runtime_error("the packed installer does not load: " + std::to_string(GetLastError()));
     fStore = std::make_unique<TPayloadStore>(fModule, fPath);

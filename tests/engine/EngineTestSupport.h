@@ -22,10 +22,17 @@ namespace engine_test {
 // resource of the product gets placeholder bytes unless set.
 using TPayloadFiles = std::map<std::wstring, std::string>;
 
+// How a packed installer differs from what the packer makes.
+struct TPackDamage {
+    bool WithoutChecksums = false;  // as an older packer made it
+    std::wstring FlippedPayload;    // a resource file name ("HARVEX.1049"): one byte of it flipped
+};
+
 // The installer stub packed with a payload and loaded for its resources.
 class TPackedInstaller {
 public:
-    TPackedInstaller(const test_support::ScratchFolder& aScratch, const TPayloadFiles& aFiles);
+    TPackedInstaller(const test_support::ScratchFolder& aScratch, const TPayloadFiles& aFiles,
+                     const TPackDamage& aDamage = {});
     ~TPackedInstaller();
     TPackedInstaller(const TPackedInstaller&) = delete;
     TPackedInstaller& operator=(const TPackedInstaller&) = delete;

@@ -3,7 +3,9 @@
 #include "WizardTestSupport.h"
 
 #include "installer/ControlIds.h"
+#include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
+#include "installer/WizardTexts.h"
 
 namespace {
 
@@ -134,6 +136,24 @@ TEST_F(WizardStagingTest, FolderFieldIsLockedWhileTheStagingWaits)
     // Unlocked again once the wait is over, for a new installation.
     EXPECT_TRUE(Enabled(Controls().Diredt1));
     EXPECT_TRUE(Enabled(Controls().Diredt1Browse));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WizardStagingTest, ADamagedPayloadFoundByTheStagingIsToldAndTheWizardClosesWithoutAQuestion)
+{
+    fEngine.WhileStaging = [] { throw EPayloadDamaged(L"Harvex"); };
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    Press(Controls().btn_Next);
+    ASSERT_EQ(fDialogs.Errors.size(), 1u);
+    EXPECT_EQ(fDialogs.Errors[0], WizardTexts::InstallerDamaged);
+    EXPECT_TRUE(fDialogs.Questions.empty()) << "asked before closing";
+    EXPECT_TRUE(Wizard().Closed());
+    EXPECT_TRUE(AbortRequested);
+    EXPECT_EQ(fEngine.Installations, 0);
 }
 
 }  // namespace

@@ -35,13 +35,46 @@ for name in "${names[@]}"; do
   grep -F -- "--name='$resource' --language=$language " "$work/list.txt" | grep -qF "size=$bytes]" \
     || fail "$name is listed with another size than $bytes"
 done
-[ "$(grep -c 'type=rcdata' "$work/list.txt")" = "${#names[@]}" ] || fail "other data resources than the payload"
+[ "$(grep -c 'type=rcdata' "$work/list.txt")" = "$(( ${#names[@]} + 1 ))" ] \
+  || fail "other data resources than the payload and its checksums"
+# The checksums: one line per payload file, its size and SHA-256 as sha256sum sees them.
+wrestool -x --raw --type=10 --name=PAYLOADSHA256 --language=1049 "$work/out.exe" >"$work/sums.txt" \
+  || fail "no checksum resource"
+[ "$(wc -l <"$work/sums.txt")" = "${#names[@]}" ] || fail "the checksums do not have one line per payload"
+for name in "${names[@]}"; do
+  resource=${name%.*} language=${name#*.}
+  expected="$resource $language $(stat -c %s "$work/payload/$name") $(sha256sum "$work/payload/$name" | cut -d' ' -f1)"
+  grep -qxF "$expected"$'\r' "$work/sums.txt" || fail "no checksum line '$expected'"
+done
 grep -q 'type=group_icon' "$work/list.txt" || fail "the stub's icon is gone"
 grep -q -- '--type=24 ' "$work/list.txt" || fail "the stub's manifest is gone"
 wrestool -x --raw --type=10 --name=7ZDLL --language=1049 "$work/out.exe" >"$work/7zdll.out"
 cmp -s "$work/7zdll.out" "$work/payload/7ZDLL.1049" || fail "7ZDLL comes back with other bytes"
 wrestool -x --raw --type=10 --name=HARVEX --language=1049 "$work/out.exe" >"$work/harvex.out"
 cmp -s "$work/harvex.out" "$work/payload/HARVEX.1049" || fail "HARVEX comes back with other bytes"
+
+# Identical variants are stored once: both directory entries point at one copy.
+cp "$work/payload/UNRAR.1049" "$work/payload/UNRAR.2115"
+"$wine_run" "$packer" "$(winpath "$stub")" "$(winpath "$work/payload")" "$(winpath "$work/same.exe")" \
+  || fail "the packer refused identical variants"
+wrestool -l "$work/same.exe" >"$work/same.txt"
+offsets=$(grep -F -- "--name='UNRAR'" "$work/same.txt" | sed 's/.*offset=\(0x[0-9a-f]*\).*/\1/' | sort -u | wc -l)
+[ "$offsets" = 1 ] || fail "identical variants are stored twice"
+[ $(( $(stat -c %s "$work/out.exe") - $(stat -c %s "$work/same.exe") )) -ge 0 ] || fail "storing once made it larger"
+for language in 1049 2115; do
+  wrestool -x --raw --type=10 --name=UNRAR --language=$language "$work/same.exe" | cmp -s - "$work/payload/UNRAR.1049" \
+    || fail "UNRAR.$language comes back with other bytes"
+done
+
+# A manifest without a version: refused, since the installer's version comes from it.
+cp "$work/payload/VERINFO.1049" "$work/verinfo.keep"
+printf '[VersionData]\r\nRateDate=04.03.2026\r\n' >"$work/payload/VERINFO.1049"
+if "$wine_run" "$packer" "$(winpath "$stub")" "$(winpath "$work/payload")" "$(winpath "$work/noversion.exe")" \
+     2>"$work/error.txt"; then
+  fail "the packer accepted a manifest without a version"
+fi
+grep -q "VERINFO.1049" "$work/error.txt" || fail "the error does not name the manifest: $(cat "$work/error.txt")"
+cp "$work/verinfo.keep" "$work/payload/VERINFO.1049"
 
 # A payload file missing: named in the error, no output at all.
 rm "$work/payload/VERINFO.2115"
@@ -51,4 +84,4 @@ if "$wine_run" "$packer" "$(winpath "$stub")" "$(winpath "$work/payload")" "$(wi
 fi
 grep -q "VERINFO.2115" "$work/error.txt" || fail "the error does not name the missing file: $(cat "$work/error.txt")"
 [ ! -e "$work/out2.exe" ] && [ ! -e "$work/out2.exe.partial" ] || fail "output left after an error"
-echo "packer: resources, sizes and bytes as given; a missing file is named and nothing is written"
+echo "packer: resources, sizes, bytes and checksums as given; identical variants stored once; a missing file is named and nothing is written"

@@ -185,10 +185,13 @@ int wmain(int aCount, wchar_t** aArguments)
         const double probeWritten = Seconds();
         DeleteFileAt(probe);
 
+        // The measured run on a store of its own, so that it checks the
+        // payload as the installer does (the probe's store has checked HARVEX).
+        const TPayloadStore runStore;
         const double start = Seconds();
-        if (!StagePayload(store, installFolder)) throw std::runtime_error("the trial extraction failed");
+        if (!StagePayload(runStore, installFolder)) throw std::runtime_error("the trial extraction failed");
         const double staged = Seconds();
-        const TMainProductResult result = InstallMainProduct(wizard, store);
+        const TMainProductResult result = InstallMainProduct(wizard, runStore);
         const double installed = Seconds();
         const double peak = PeakWorkingSetMiB();
         for (const TFailedEntry& failed : result.Failed)
@@ -246,6 +249,9 @@ int wmain(int aCount, wchar_t** aArguments)
         const double deleteStart = Seconds();
         DeleteFileAt(probe);
         const double phaseDeleted = Seconds();
+        const TPayloadStore checkStore;  // nothing checked yet
+        for (const wchar_t* name : {L"Harvex", L"EImzo", L"AA"}) checkStore.Verify(name);
+        const double phaseVerified = Seconds();
 
         std::printf("product archive written: %7.2f s  (first write, before the run)\n", probeWritten - probeStart);
         std::printf("phases alone: archive written %.2f s, found unchanged %.2f s, trial extraction %.2f s,\n"
@@ -256,7 +262,9 @@ int wmain(int aCount, wchar_t** aArguments)
                     "              full extraction / (decryption + write) = %.2f\n",
                     platform.Decryption, platform.Write,
                     (phaseExtracted - phaseTried) / (platform.Decryption + platform.Write));
-        std::printf("StagePayload:            %7.2f s\n", staged - start);
+        std::printf("payload check alone:     %7.2f s  (the archives' checksums; %.1f %% of both below)\n",
+                    phaseVerified - phaseDeleted, 100.0 * (phaseVerified - phaseDeleted) / (installed - start));
+        std::printf("StagePayload:            %7.2f s  (with the payload check)\n", staged - start);
         std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
         std::printf("both:                    %7.2f s\n", installed - start);
         std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floorEnd - floorStart, floorBytes / 1e6);

@@ -1,0 +1,101 @@
+// The payload checked against the packer's checksums before anything is
+// written: a flipped byte in a small payload stops the first show's files, in
+// a large one the staging, and an installer without checksums is refused.
+#include "EngineTestSupport.h"
+#include "engine/ProcessState.h"
+#include "engine/Staging.h"
+#include "platform/Files.h"
+#include "platform/TextConv.h"
+
+#include <gtest/gtest.h>
+
+using namespace engine_test;
+
+namespace {
+
+class PayloadIntegrityTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        AbortRequested = false;
+        fScratch.WriteFile(L"product\\Harvex.exe", "the product's executable");
+        // Several mapped windows of the installer's file, the damage in a later one.
+        std::string large(3 * 1024 * 1024 + 4321, '\0');
+        for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 2654435761u) >> 13);
+        fLarge = large;
+    }
+
+    TPayloadFiles Payload() const
+    {
+        return {{L"HARVEX.1049", fLarge},
+                {L"EIMZO.1049", "the E-Imzo archive's bytes"},
+                {L"AA.2115", "the remote assistant archive's bytes"},
+                {L"UNRAR.1049", "the extractor's bytes, twice"},
+                {L"UNRAR.2115", "the extractor's bytes, twice"},
+                {L"VERINFO.1049", "[VersionData]\r\nVersion=5.10\r\nBuild=158\r\n"},
+                {L"RESINFO.1049", "Harvex.exe\r\n"},
+                {L"CHANGE.1049", "change log of the product"}};
+    }
+
+    // A new empty folder of the scratch folder.
+    static std::wstring NewFolder(const test_support::ScratchFolder& aScratch, const std::wstring& aName)
+    {
+        CreateFolderTree(aScratch.File(aName));
+        return aScratch.File(aName);
+    }
+
+    // Nothing at all below the folder.
+    static bool Empty(const std::wstring& aFolder) { return ListFolderEntries(aFolder + L"*").empty(); }
+
+    test_support::ScratchFolder fScratch;
+    std::string fLarge;
+};
+
+TEST_F(PayloadIntegrityTest, AnIntactInstallerWritesItsFiles)
+{
+    TPackedInstaller installer(fScratch, Payload());
+    const std::wstring folder = NewFolder(fScratch, L"temp\\");
+    WriteStartupFiles(installer.Store(), folder);
+    EXPECT_EQ(ReadBytes(folder + L"unrar.exe"), "the extractor's bytes, twice");
+    installer.Store().ExtractResourceToFile(L"Harvex", folder + L"Harvex.rar");
+    EXPECT_EQ(ReadBytes(folder + L"Harvex.rar"), fLarge);
+}
+
+TEST_F(PayloadIntegrityTest, AFlippedByteOfASmallPayloadStopsTheFirstShowBeforeItsFirstFile)
+{
+    for (const wchar_t* damaged : {L"VERINFO.1049", L"RESINFO.1049", L"UNRAR.1049", L"CHANGE.1049"}) {
+        test_support::ScratchFolder scratch;
+        TPackedInstaller installer(scratch, Payload(), {false, damaged});
+        const std::wstring folder = NewFolder(scratch, L"temp\\");
+        EXPECT_THROW(WriteStartupFiles(installer.Store(), folder), EPayloadDamaged) << WideToUtf8(damaged);
+        EXPECT_TRUE(Empty(folder)) << WideToUtf8(damaged) << ": a file was written";
+    }
+}
+
+TEST_F(PayloadIntegrityTest, AFlippedByteOfAnArchiveStopsTheStagingBeforeItsFolderExists)
+{
+    const struct {
+        const wchar_t* damaged;
+        const wchar_t* asked;
+    } cases[] = {{L"HARVEX.1049", L"Harvex"}, {L"EIMZO.1049", L"EImzo"}, {L"AA.2115", L"AA"}};
+    for (const auto& [damaged, asked] : cases) {
+        test_support::ScratchFolder scratch;
+        TPackedInstaller installer(scratch, Payload(), {false, damaged});
+        const std::wstring installFolder = NewFolder(scratch, L"TVX\\");
+        EXPECT_THROW(StagePayload(installer.Store(), installFolder), EPayloadDamaged) << WideToUtf8(damaged);
+        EXPECT_TRUE(Empty(installFolder)) << WideToUtf8(damaged) << ": something was staged";
+        // Every later write of that payload is refused too.
+        EXPECT_THROW(installer.Store().ExtractResourceToFile(asked, scratch.File(L"again.rar")), EPayloadDamaged);
+    }
+}
+
+TEST_F(PayloadIntegrityTest, AnInstallerWithoutChecksumsIsRefusedLikeADamagedOne)
+{
+    TPackedInstaller installer(fScratch, Payload(), {true, L""});
+    const std::wstring folder = NewFolder(fScratch, L"temp\\");
+    EXPECT_THROW(WriteStartupFiles(installer.Store(), folder), EPayloadDamaged);
+    EXPECT_THROW(installer.Store().ExtractResourceToFile(L"Harvex", folder + L"Harvex.rar"), EPayloadDamaged);
+    EXPECT_TRUE(Empty(folder));
+}
+
+}  // namespace
