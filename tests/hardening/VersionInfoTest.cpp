@@ -70,6 +70,7 @@ TEST(VersionInfo, EveryShippedProgramNamesMakerProductDescriptionAndVersion)
         {UNRAR_EXE, L"unrar.exe", L"1.0.0", 0x00010000, 0},
         {RAR_EXE, L"rar.exe", L"1.0.0", 0x00010000, 0},
         {PACKER_EXE, L"pack-installer.exe", L"1.0.0", 0x00010000, 0},
+        {UNINSTALL_EXE, L"uninstall.exe", L"1.0.0", 0x00010000, 0},
         // The packed installer offers the demonstration payload's 5.10, build 158.
         {DEMO_INSTALLER, L"Install.exe", L"5.10.158", 0x0005000A, 0x009E0000},
     };
