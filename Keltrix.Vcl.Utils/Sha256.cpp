@@ -61,6 +61,8 @@ void TSha256::Block(const uint8_t* aBlock)
 
 void TSha256::Add(const void* aData, size_t aSize)
 {
+    // An empty piece may come without a buffer (an empty vector's data()).
+    if (aSize == 0) return;
     const auto* bytes = static_cast<const uint8_t*>(aData);
     fTotal += aSize;
     if (fPendingSize > 0) {

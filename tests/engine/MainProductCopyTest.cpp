@@ -5,6 +5,7 @@
 #include "engine/ExtractionProgress.h"
 #include "engine/MainProductCopy.h"
 #include "engine/ProcessState.h"
+#include "engine/StagedExtractor.h"
 #include "engine/Staging.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
@@ -193,6 +194,7 @@ TEST_F(MainProductCopyTest, FailedExtractionCopiesNothingAndNamesTheExitCode)
     Old(L"harvex\\Updates\\Replace.sql", "old");
     const auto before = test_support::SnapshotFolder(fInstallFolder, {L"HARVEX\\TMP\\"});
     // The extractor now ends with an error after writing part of the files.
+    ReleaseStagedExtractor();  // as the staging does before it writes the extractor again
     fScratch.WriteFile(L"TVX\\Harvex\\tmp\\unrar.exe", FileBytes(STAND_IN_EXE));
     SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", L"fail");
     TRecordingWizard wizard(fInstallFolder);

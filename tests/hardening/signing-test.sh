@@ -2,9 +2,9 @@
 # Signing the packed installer with a throw-away certificate: the signature
 # verifies, one flipped byte of a payload breaks it; the packer refuses a
 # signed stub with a clear message.
-#   signing-test.sh <wine-run> <pack-installer.exe> <Install.exe stub> <packed installer>
+#   signing-test.sh <wine-run> <pack-installer.exe> <Install.exe stub> <packed installer> <demonstration payload>
 set -euo pipefail
-wine_run=$1 packer=$2 stub=$3 packed=$4
+wine_run=$1 packer=$2 stub=$3 packed=$4 demo=$5
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -34,12 +34,7 @@ fi
 
 # A signed stub is refused: the payload would break its signature.
 "$here/tools/sign-installer" "$stub" "$work/cert.pem" "$work/key.pem" "$work/signed-stub.exe" >/dev/null
-mkdir "$work/payload"
-for name in HARVEX.1049 EIMZO.1049 AA.2115 UNRAR.1049 UNRAR.2115 RAR.1049 RAR.2115 VERINFO.2115 RESINFO.1049 \
-            RESINFO.2115 CHANGE.1049 7ZEXE.1049 7ZEXE.2115 7ZDLL.1049 7ZDLL.2115; do
-  echo "$name" >"$work/payload/$name"
-done
-printf '[VersionData]\r\nVersion=5.10\r\nBuild=158\r\n' >"$work/payload/VERINFO.1049"
+cp -r "$demo" "$work/payload"   # a payload the packer's check accepts
 if "$wine_run" "$packer" "$(winpath "$work/signed-stub.exe")" "$(winpath "$work/payload")" "$(winpath "$work/out.exe")" \
      2>"$work/error.txt"; then
   fail "the packer accepted a signed stub"

@@ -4,6 +4,7 @@
 // as they were.
 #include "FolderSnapshot.h"
 #include "InstallationFixture.h"
+#include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
 #include "installer/ControlIds.h"
@@ -36,7 +37,9 @@ std::wstring PackVariant(const test_support::ScratchFolder& aScratch,
     const std::wstring installer = aScratch.Path() + L"Variant.exe";
     const TPeImage stub = TPeImage::Load(std::filesystem::path(INSTALL_STUB));
     std::vector<TResourceEntry> resources = stub.Resources();
-    for (TResourceEntry& entry : ReadPayloadFolder(folder)) resources.push_back(std::move(entry));
+    std::vector<TResourceEntry> payload = ReadPayloadFolder(folder);
+    RecordPayloadDigests(payload);  // a well-made installer: only the payload's content is at fault
+    for (TResourceEntry& entry : payload) resources.push_back(std::move(entry));
     stub.WriteWithResources(std::move(resources), std::filesystem::path(installer));
     return installer;
 }

@@ -21,6 +21,8 @@ TEST(Sha256, StandardExamples)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TSha256::Hex(TSha256::Of(c.input.data(), c.input.size())), c.digest) << c.input.size();
+    // An empty file's bytes may come without a buffer at all (an empty vector's data()).
+    EXPECT_EQ(TSha256::Hex(TSha256::Of(nullptr, 0)), cases[0].digest);
 }
 
 TEST(Sha256, PiecesGiveTheDigestOfTheWhole)
