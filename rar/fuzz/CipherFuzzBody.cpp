@@ -6,15 +6,11 @@
 #include <vector>
 
 #include "format/OldCipherInput.h"
+#include "streams/CheckedSink.h"
 #include "streams/RarError.h"
 #include "unpack/Unpacker.h"
 
 namespace {
-
-class DiscardSink : public rar::DataSink {
-public:
-    void write(const std::uint8_t*, std::size_t) override {}
-};
 
 // Hands out the bytes in pieces of changing size, as archive reads and decoders ask.
 class UnevenInput : public rar::PackedInput {
@@ -49,7 +45,7 @@ void fuzzCipherOnce(const std::uint8_t* data, std::size_t size) {
     try {
         UnevenInput raw(rest + 2, packed);
         rar::OldCipherInput input(raw, version, password);
-        DiscardSink sink;
+        rar::DiscardingSink sink;
         if (version == 13) {
             std::vector<std::uint8_t> buffer(4096);
             while (input.read(buffer.data(), buffer.size()) != 0) {

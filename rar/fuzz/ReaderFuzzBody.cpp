@@ -1,18 +1,10 @@
 #include "ReaderFuzzBody.h"
 
 #include "format/ArchiveReader.h"
+#include "streams/CheckedSink.h"
 #include "streams/RarError.h"
 #include "format/SafePath.h"
 #include "format/WildcardMask.h"
-
-namespace {
-
-class DiscardSink : public rar::DataSink {
-public:
-    void write(const std::uint8_t*, std::size_t) override {}
-};
-
-}  // namespace
 
 void fuzzReaderOnce(const std::uint8_t* data, std::size_t size) {
     // A short password keeps key derivation out of most runs' time; the corpus
@@ -27,7 +19,7 @@ void fuzzReaderOnce(const std::uint8_t* data, std::size_t size) {
             std::string reason;
             (void)rar::safeRelativePath(entry.name, reason);
             (void)rar::entrySelected("*.*", entry.name, true);
-            DiscardSink sink;
+            rar::DiscardingSink sink;
             try {
                 reader.extract(entry, sink);
             } catch (const rar::RarError&) {

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "streams/CheckedSink.h"
 #include "streams/RarError.h"
 #include "unpack/Unpacker.h"
 
 namespace {
-
-class DiscardSink : public rar::DataSink {
-public:
-    void write(const std::uint8_t*, std::size_t) override {}
-};
 
 class SpanInput : public rar::PackedInput {
 public:
@@ -45,7 +41,7 @@ void fuzzUnpackOnce(const std::uint8_t* data, std::size_t size) {
     const std::uint32_t secondSize = le24(data + 8) & 0xFFFF;
     try {
         auto unpacker = rar::makeUnpacker(version, dictionary);
-        DiscardSink sink;
+        rar::DiscardingSink sink;
         SpanInput first(data + kHeader, split);
         unpacker->unpack(first, sink, firstSize, false);
         SpanInput second(data + kHeader + split, packed - split);
