@@ -81,7 +81,7 @@ TArchiveContents ReadArchive(const std::filesystem::path& aPath, const std::stri
     }
     const std::string password = WideToUtf8(Product::PayloadPassword);
     try {
-        rar::FileSource source(aPath);
+        rar::FileSource source(WideToUtf8(aPath.wstring()));
         rar::ArchiveReader reader(source, password);
         if (!reader.headersEncrypted())
             aFindings.Warning(aFile, "the archive's headers are not encrypted: its file names can be read without "
@@ -99,7 +99,7 @@ TArchiveContents ReadArchive(const std::filesystem::path& aPath, const std::stri
         }
         if (!reader.headersEncrypted() && smallestEncrypted) {
             // Plain headers prove nothing about the password; one entry's checksum does.
-            rar::FileSource again(aPath);
+            rar::FileSource again(WideToUtf8(aPath.wstring()));
             rar::ArchiveReader check(again, password);
             rar::ArchiveEntry candidate;
             while (check.nextEntry(candidate)) {

@@ -2,28 +2,29 @@
 // Entry point shared by the console programs: turns the process's arguments into
 // UTF-8 and runs the command.
 #include <exception>
-#include <iostream>
 #include <string>
 #include <vector>
 
+#include "cli/ConsoleOutput.h"
 #include "cli/ExitCode.h"
 
 namespace rar {
-using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+using CommandFunction = int (*)(const std::vector<std::string>&, TextOutput&, TextOutput&);
 // A command that also gets the program's own file name (UTF-8), for a program that
 // answers to more than one command line depending on the name it is installed under.
-using NamedCommandFunction = int (*)(const std::string& program, const std::vector<std::string>&, std::ostream&,
-                                     std::ostream&);
+using NamedCommandFunction = int (*)(const std::string& program, const std::vector<std::string>&, TextOutput&,
+                                     TextOutput&);
 
 // Anything unforeseen (out of memory, a file system error) still ends with an error
 // line and the fatal exit code instead of an abort dialog.
 inline int runGuarded(NamedCommandFunction command, const std::string& program, const std::vector<std::string>& args) {
+    ConsoleOutput out(os::ConsoleStream::Output), err(os::ConsoleStream::Error);
     try {
-        return command(program, args, std::cout, std::cerr);
+        return command(program, args, out, err);
     } catch (const std::exception& e) {
-        std::cerr << "error: " << e.what() << "\n";
+        err << "error: " << e.what() << "\n";
     } catch (...) {
-        std::cerr << "error: unexpected failure\n";
+        err << "error: unexpected failure\n";
     }
     return kExitFatal;
 }
@@ -54,7 +55,6 @@ inline std::string moduleFileName() {
 // The raw command line is split here, not by the C runtime: a destination such as
 // "C:\dest\" must keep its final backslash instead of escaping the quote.
 inline int runConsoleCommand(NamedCommandFunction command) {
-    SetConsoleOutputCP(CP_UTF8);  // messages are UTF-8 (Cyrillic names)
     std::vector<std::string> args;
     for (const auto& arg : splitCommandLine(reinterpret_cast<const char16_t*>(GetCommandLineW())))
         args.push_back(utf16ToUtf8(arg));
@@ -77,8 +77,8 @@ inline int runConsoleCommand(NamedCommandFunction command, int argc, char** argv
 
 // For a program with one command line whatever its name.
 #define RAR_CONSOLE_MAIN(command)                                                                      \
-    static int runIgnoringName(const std::string&, const std::vector<std::string>& args, std::ostream& out, \
-                               std::ostream& err) {                                                    \
+    static int runIgnoringName(const std::string&, const std::vector<std::string>& args, rar::TextOutput& out, \
+                               rar::TextOutput& err) {                                                    \
         return command(args, out, err);                                                                \
     }                                                                                                  \
     RAR_CONSOLE_MAIN_NAMED(runIgnoringName)

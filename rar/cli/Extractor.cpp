@@ -1,57 +1,52 @@
 #include "cli/Extractor.h"
 
-#include <fstream>
 #include <memory>
-#include <system_error>
+#include <stdexcept>
 
 #include "format/ArchiveReader.h"
 #include "format/DosTime.h"
-#include "format/FileTimes.h"
 #include "format/SafePath.h"
 #include "format/WildcardMask.h"
+#include "os/File.h"
+#include "os/FileSystem.h"
+#include "os/PathText.h"
 
 namespace rar {
-namespace fs = std::filesystem;
 namespace {
 
-fs::path pathFromUtf8(const std::string& s) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
-}
+// The file system refused a write of extracted data.
+struct WriteFailure : std::runtime_error {
+    WriteFailure() : std::runtime_error("write failed") {}
+};
 
 class FileSink : public DataSink {
 public:
-    explicit FileSink(const fs::path& path) : file_(path, std::ios::binary | std::ios::trunc) {}
-    bool isOpen() const { return file_.is_open(); }
+    explicit FileSink(const std::string& path) : file_(os::File::create(path)) {}
+    bool isOpen() const { return file_.isOpen(); }
     void write(const std::uint8_t* data, std::size_t size) override {
-        file_.write(reinterpret_cast<const char*>(data), std::streamsize(size));
-        if (!file_) throw std::ios_base::failure("write failed");
+        if (!file_.write(data, size)) throw WriteFailure();
     }
-    bool close() {
-        file_.close();
-        return !file_.fail();
-    }
+    void setModificationTime(std::time_t time) { file_.setModificationTime(time); }
+    bool close() { return file_.close(); }
 
 private:
-    std::ofstream file_;
+    os::File file_;
 };
 
 // Removes the temporary file unless the extraction of the entry was confirmed.
 class TemporaryFile {
 public:
-    explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
     ~TemporaryFile() {
-        if (!kept_) {
-            std::error_code ec;
-            fs::remove(path_, ec);
-        }
+        if (!kept_) os::removeFile(path_);
     }
     TemporaryFile(const TemporaryFile&) = delete;
     TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const fs::path& path() const { return path_; }
+    const std::string& path() const { return path_; }
     void keep() { kept_ = true; }
 
 private:
-    fs::path path_;
+    std::string path_;
     bool kept_ = false;
 };
 
@@ -72,16 +67,6 @@ EntryProblem::Kind problemKind(ErrorKind kind) {
     }
 }
 
-bool replaceFile(const fs::path& from, const fs::path& to) {
-    std::error_code ec;
-    fs::rename(from, to, ec);
-    if (!ec) return true;
-    // Some platforms refuse to rename over an existing file.
-    fs::remove(to, ec);
-    fs::rename(from, to, ec);
-    return !ec;
-}
-
 class EntryExtractor {
 public:
     EntryExtractor(const ExtractOptions& options, ArchiveReader& reader, ExtractSummary& summary)
@@ -89,12 +74,11 @@ public:
 
     void run(const ArchiveEntry& entry, const std::vector<std::string>& parts,
              const std::function<void(const std::string&)>& progress) {
-        fs::path target = options_.destination;
-        for (const auto& p : parts) target /= pathFromUtf8(p);
-        std::error_code ec;
+        std::string folder = options_.destination;  // the folder the entry goes into
+        for (std::size_t i = 0; i + 1 < parts.size(); ++i) folder = os::joinPath(folder, parts[i]);
+        const std::string target = os::joinPath(folder, parts.back());
         if (entry.directory) {
-            fs::create_directories(target, ec);
-            if (ec && !fs::is_directory(target)) return fail(EntryProblem::Kind::Create, entry, "cannot create folder");
+            if (!os::makeFolders(target)) return fail(EntryProblem::Kind::Create, entry, "cannot create folder");
             ++summary_.extracted;
             return;
         }
@@ -103,15 +87,13 @@ public:
         } catch (const RarError& e) {
             return fail(problemKind(e.kind()), entry, e.what());
         }
-        if (!options_.overwrite && fs::exists(target, ec)) {
+        if (!options_.overwrite && os::fileInfo(target)) {
             ++summary_.keptExisting;
             return;
         }
         if (progress) progress(entry.name);
-        fs::create_directories(target.parent_path(), ec);
-        fs::path tempPath = target;
-        tempPath += ".rar-partial";
-        TemporaryFile temp(tempPath);
+        os::makeFolders(folder);
+        TemporaryFile temp(target + ".rar-partial");
         FileSink sink(temp.path());
         if (!sink.isOpen()) return fail(EntryProblem::Kind::Create, entry, "cannot create file");
         try {
@@ -120,14 +102,14 @@ public:
             sink.close();
             if (e.kind() == ErrorKind::Truncated || e.kind() == ErrorKind::Io) throw;
             return fail(problemKind(e.kind()), entry, e.what());
-        } catch (const std::ios_base::failure&) {
+        } catch (const WriteFailure&) {
             sink.close();
             return fail(EntryProblem::Kind::Write, entry, "write error");
         }
-        if (!sink.close()) return fail(EntryProblem::Kind::Write, entry, "write error");
         std::time_t mtime = timeTFromDosTime(entry.dosTime);
-        if (mtime != -1) fs::last_write_time(temp.path(), fileTimeFromTimeT(mtime), ec);
-        if (!replaceFile(temp.path(), target)) return fail(EntryProblem::Kind::Create, entry, "cannot create file");
+        if (mtime != -1) sink.setModificationTime(mtime);
+        if (!sink.close()) return fail(EntryProblem::Kind::Write, entry, "write error");
+        if (!os::renameReplacing(temp.path(), target)) return fail(EntryProblem::Kind::Create, entry, "cannot create file");
         temp.keep();
         ++summary_.extracted;
     }

@@ -1,6 +1,5 @@
 #pragma once
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -10,8 +9,8 @@
 namespace rar {
 
 struct ExtractOptions {
-    std::filesystem::path archive;
-    std::filesystem::path destination;
+    std::string archive;      // UTF-8 paths
+    std::string destination;
     std::vector<std::string> masks{"*"};  // UTF-8
     std::string password;                 // UTF-8, may be empty
     bool recurse = false;

@@ -1,28 +1,18 @@
 #include "cli/RarCommand.h"
 
-#include <filesystem>
-#include <fstream>
+#include <optional>
 #include <set>
-#include <system_error>
 
-#include "format/ArchiveWriter.h"
 #include "cli/ExitCode.h"
-#include "format/FileTimes.h"
-#include "streams/RarError.h"
+#include "format/ArchiveWriter.h"
 #include "format/WildcardMask.h"
+#include "os/File.h"
+#include "os/FileSystem.h"
+#include "os/PathText.h"
+#include "streams/RarError.h"
 
 namespace rar {
-namespace fs = std::filesystem;
 namespace {
-
-fs::path pathFromUtf8(const std::string& s) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
-}
-
-std::string utf8FromPath(const fs::path& p) {
-    std::u8string s = p.generic_u8string();
-    return std::string(reinterpret_cast<const char*>(s.data()), s.size());
-}
 
 WriterOptions defaultWriterOptions() {
     WriterOptions o;
@@ -39,50 +29,75 @@ struct Options {
 };
 
 struct Item {
-    fs::path source;
-    std::string name;  // name inside the archive, '/'-separated
+    std::string source;  // UTF-8 path
+    std::string name;    // name inside the archive, '/'-separated
     bool directory;
 };
 
-// The name an input path gets in the archive: without -ep1 the path as given less
-// any drive, root and leading "." or ".." parts; with -ep1 relative to its base folder.
-std::string archiveName(const fs::path& path, const fs::path& base, bool excludeBase) {
-    fs::path rel;
-    if (excludeBase) {
-        rel = path.lexically_relative(base);
-    } else {
-        for (const auto& part : path.relative_path()) {
-            if (part == "." || part == ".." || part.empty()) continue;
-            rel /= part;
-        }
+// The components of a path, in order, without empty ones.
+std::vector<std::string> components(std::string_view path) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= path.size(); ++i) {
+        if (i < path.size() && !os::isSeparator(path[i])) continue;
+        if (i > start) parts.emplace_back(path.substr(start, i - start));
+        start = i + 1;
     }
-    std::string name = utf8FromPath(rel.lexically_normal());
-    while (!name.empty() && name.back() == '/') name.pop_back();
-    return name == "." ? std::string() : name;
+    return parts;
+}
+
+std::string joinedWithSlashes(const std::vector<std::string>& parts) {
+    std::string joined;
+    for (const auto& part : parts) joined += (joined.empty() ? "" : "/") + part;
+    return joined;
+}
+
+// The name an input path gets in the archive: without -ep1 the path as given less
+// any drive, root and "." or ".." parts; with -ep1 relative to its base folder (a
+// path that starts with its base), with "." and ".." parts resolved as far as they go.
+std::string archiveName(const std::string& path, const std::string& base, bool excludeBase) {
+    std::vector<std::string> kept;
+    if (excludeBase) {
+        std::string_view rest = std::string_view(path).substr(base.size());
+        for (auto& part : components(rest)) {
+            if (part == ".") continue;
+            if (part == ".." && !kept.empty() && kept.back() != "..")
+                kept.pop_back();
+            else
+                kept.push_back(std::move(part));
+        }
+    } else {
+        for (auto& part : components(os::relativePart(path)))
+            if (part != "." && part != "..") kept.push_back(std::move(part));
+    }
+    return joinedWithSlashes(kept);
 }
 
 class Collector {
 public:
-    Collector(const Options& o, std::ostream& err, std::vector<fs::path> excluded)
-        : options_(o), err_(err), excluded_(std::move(excluded)) {}
+    Collector(const Options& o, TextOutput& err, const std::vector<std::string>& excluded) : options_(o), err_(err) {
+        for (const auto& path : excluded)
+            if (auto id = os::fileIdentity(path)) excluded_.push_back(*id);
+    }
 
     bool add(const std::string& input) {
-        fs::path path = pathFromUtf8(input);
-        std::string last = utf8FromPath(path.filename());
+        std::string path = input;
+        std::string last(os::fileNamePart(path));
         bool wildcard = last.find_first_of("*?") != std::string::npos;
-        if (input.back() == '/' || input.back() == '\\') path = path.parent_path();
-        std::error_code ec;
+        if (os::isSeparator(input.back())) path = os::parentPart(path);
         if (wildcard) {
-            fs::path folder = path.parent_path().empty() ? fs::path(".") : path.parent_path();
+            std::string folder(os::parentPart(path));
+            if (folder.empty()) folder = ".";
             addFolderContents(folder, folder, last, options_.recurse);
             return true;
         }
-        if (!fs::exists(path, ec)) {
+        auto info = os::fileInfo(path);
+        if (!info) {
             err_ << "rar: cannot find " << input << "\n";
             return false;
         }
-        fs::path base = path.parent_path();
-        if (fs::is_directory(path, ec)) {
+        std::string base(os::parentPart(path));
+        if (info->directory) {
             addItem(path, base, true);
             addFolderContents(path, base, "*", true);
         } else {
@@ -94,35 +109,43 @@ public:
     std::vector<Item> items;
 
 private:
-    void addItem(const fs::path& path, const fs::path& base, bool directory) {
-        std::error_code ec;
-        for (const auto& x : excluded_)  // never the archive being written
-            if (fs::equivalent(path, x, ec)) return;
+    void addItem(const std::string& path, const std::string& base, bool directory) {
+        if (!excluded_.empty()) {  // never the archive being written
+            auto id = os::fileIdentity(path);
+            for (const auto& x : excluded_)
+                if (id && *id == x) return;
+        }
         std::string name = archiveName(path, base, options_.excludeBaseFolder);
         if (name.empty() || !seen_.insert(name).second) return;
         items.push_back({path, name, directory});
     }
 
-    void addFolderContents(const fs::path& folder, const fs::path& base, const std::string& mask, bool recurse) {
-        std::error_code ec;
-        for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-            const fs::path& p = it->path();
-            bool isDir = it->is_directory(ec);
-            if (isDir) {
+    void addFolderContents(const std::string& folder, const std::string& base, const std::string& mask,
+                           bool recurse) {
+        for (const auto& entry : os::listFolder(folder)) {
+            std::string p = os::joinPath(folder, entry.name);
+            if (entry.directory) {
                 if (!recurse) continue;
                 addItem(p, base, true);
                 addFolderContents(p, base, mask, true);
-            } else if (matchesMask(mask, utf8FromPath(p.filename()))) {
+            } else if (matchesMask(mask, entry.name)) {
                 addItem(p, base, false);
             }
         }
     }
 
     const Options& options_;
-    std::ostream& err_;
-    std::vector<fs::path> excluded_;
+    TextOutput& err_;
+    std::vector<os::FileIdentity> excluded_;
     std::set<std::string> seen_;
 };
+
+// Whether a file name has an extension: a dot that does not start it ("." and ".." have none).
+bool hasExtension(std::string_view name) {
+    if (name == "." || name == "..") return false;
+    std::size_t dot = name.rfind('.');
+    return dot != std::string_view::npos && dot > 0;
+}
 
 bool parse(const std::vector<std::string>& args, Options& o, std::string& error) {
     if (args.empty() || (args[0] != "a" && args[0] != "A")) {
@@ -165,20 +188,26 @@ bool parse(const std::vector<std::string>& args, Options& o, std::string& error)
         return false;
     }
     o.archive = positional[0];
-    if (pathFromUtf8(o.archive).extension().empty()) o.archive += ".rar";
+    if (!hasExtension(os::fileNamePart(o.archive))) o.archive += ".rar";
     o.inputs.assign(positional.begin() + 1, positional.end());
     return true;
 }
 
-std::time_t modificationTime(const fs::path& p) {
-    std::error_code ec;
-    auto t = fs::last_write_time(p, ec);
-    return ec ? std::time(nullptr) : timeTFromFileTime(t);
+std::time_t modificationTime(const std::string& path) {
+    auto info = os::fileInfo(path);
+    return info ? info->modified : std::time(nullptr);
+}
+
+// A path for messages, with '/' between folders as the archive's names have them.
+std::string shownPath(std::string path) {
+    for (char& c : path)
+        if (os::isSeparator(c)) c = '/';
+    return path;
 }
 
 }  // namespace
 
-int runRar(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runRar(const std::vector<std::string>& args, TextOutput& out, TextOutput& err) {
     Options o;
     std::string error;
     if (!parse(args, o, error)) {
@@ -187,9 +216,8 @@ int runRar(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return kExitUserError;
     }
     // Written under a temporary name so a failed run leaves no half archive behind.
-    fs::path target = pathFromUtf8(o.archive);
-    fs::path temp = target;
-    temp += ".rar-partial";
+    const std::string& target = o.archive;
+    const std::string temp = target + ".rar-partial";
     Collector collector(o, err, {target, temp});
     bool allFound = true;
     for (const auto& input : o.inputs) allFound = collector.add(input) && allFound;
@@ -200,8 +228,8 @@ int runRar(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     try {
         {
-            std::ofstream file(temp, std::ios::binary | std::ios::trunc);
-            if (!file) {
+            FileOutput file(temp);
+            if (!file.isOpen()) {
                 err << "rar: cannot create " << o.archive << "\n";
                 return kExitCreateError;
             }
@@ -212,27 +240,22 @@ int runRar(const std::vector<std::string>& args, std::ostream& out, std::ostream
                     writer.addDirectory(item.name, modificationTime(item.source));
                     continue;
                 }
-                std::ifstream in(item.source, std::ios::binary);
-                std::error_code ec;
-                auto size = fs::file_size(item.source, ec);
-                if (!in || ec) throw RarError(ErrorKind::Io, "cannot open " + utf8FromPath(item.source));
+                os::File input = os::File::openForReading(item.source);
+                std::uint64_t size = 0;
+                if (!input.isOpen() || !input.size(size))
+                    throw RarError(ErrorKind::Io, "cannot open " + shownPath(item.source));
+                FileSource in(std::move(input));
                 writer.addFile(item.name, in, size, modificationTime(item.source));
             }
             writer.finish();
+            file.close();
         }
-        std::error_code ec;
-        fs::rename(temp, target, ec);
-        if (ec) {
-            fs::remove(target, ec);
-            fs::rename(temp, target, ec);
-        }
-        if (ec) {
+        if (!os::renameReplacing(temp, target)) {
             err << "rar: cannot create " << o.archive << "\n";
             return kExitCreateError;
         }
     } catch (const std::exception& e) {
-        std::error_code ec;
-        fs::remove(temp, ec);
+        os::removeFile(temp);
         err << "rar: " << e.what() << "\n";
         return kExitWriteError;
     }

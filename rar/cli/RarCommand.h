@@ -1,7 +1,8 @@
 #pragma once
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "cli/TextOutput.h"
 
 namespace rar {
 
@@ -9,6 +10,6 @@ namespace rar {
 // Arguments are UTF-8 without the program name; returns the exit code (ExitCode.h).
 // The archive is always written anew (format 2.9): -m0 stores, -m1 (fastest) to -m5
 // (smallest) compress, -m3 unless told; -s makes it solid.
-int runRar(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runRar(const std::vector<std::string>& args, TextOutput& out, TextOutput& err);
 
 }  // namespace rar

@@ -1,20 +1,13 @@
 #include "cli/SevenZipCommand.h"
 
 #include <cctype>
-#include <filesystem>
 #include <new>
-#include <system_error>
 
 #include "cli/Extractor.h"
+#include "os/FileSystem.h"
 
 namespace rar {
 namespace {
-namespace fs = std::filesystem;
-
-fs::path pathFromUtf8(const std::string& s) {
-    return fs::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
-}
-
 std::string lowerAscii(std::string_view s) {
     std::string r(s);
     for (char& c : r) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -60,7 +53,7 @@ bool parse(const std::vector<std::string>& args, Request& r, CommandLineError& e
                 error = {"Empty file path", a};
                 return false;
             }
-            r.options.destination = pathFromUtf8(a.substr(2));
+            r.options.destination = a.substr(2);
         } else if (lower == "-r") {
             r.options.recurse = true;
         } else if (lower == "-r-") {
@@ -81,7 +74,7 @@ bool parse(const std::vector<std::string>& args, Request& r, CommandLineError& e
         return false;
     }
     r.archiveText = names[0];
-    r.options.archive = pathFromUtf8(names[0]);
+    r.options.archive = names[0];
     names.erase(names.begin());
     if (names.empty()) {
         // No mask: the whole archive with its folders.
@@ -90,7 +83,7 @@ bool parse(const std::vector<std::string>& args, Request& r, CommandLineError& e
     } else {
         r.options.masks = names;
     }
-    if (r.options.destination.empty()) r.options.destination = fs::path(".");
+    if (r.options.destination.empty()) r.options.destination = ".";
     return true;
 }
 
@@ -122,9 +115,9 @@ const char* archiveMessage(ErrorKind kind) {
 
 struct UserStop {};
 
-int extract(const Request& r, std::ostream& out, std::ostream& err, const std::atomic<bool>& stop) {
-    std::error_code ec;
-    if (!fs::is_regular_file(r.options.archive, ec)) {
+int extract(const Request& r, TextOutput& out, TextOutput& err, const std::atomic<bool>& stop) {
+    auto archive = os::fileInfo(r.options.archive);
+    if (!archive || archive->directory) {
         out << "\nScanning the drive for archives:\n";
         err << "ERROR: The system cannot find the file specified.\n" << r.archiveText << "\n";
         return kSevenZipFatal;
@@ -134,7 +127,7 @@ int extract(const Request& r, std::ostream& out, std::ostream& err, const std::a
     // temporary file of an unfinished one).
     ExtractSummary summary = extractArchive(r.options, [&](const std::string& name) {
         if (stop) throw UserStop{};
-        out << "- " << name << std::endl;
+        out << "- " << name << "\n";
     });
 
     std::size_t errors = 0, warnings = 0;
@@ -172,12 +165,12 @@ int extract(const Request& r, std::ostream& out, std::ostream& err, const std::a
 
 }  // namespace
 
-int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runSevenZip(const std::vector<std::string>& args, TextOutput& out, TextOutput& err) {
     static const std::atomic<bool> never{false};
     return runSevenZip(args, out, err, never);
 }
 
-int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int runSevenZip(const std::vector<std::string>& args, TextOutput& out, TextOutput& err,
                 const std::atomic<bool>& stop) {
     Request request;
     CommandLineError error;

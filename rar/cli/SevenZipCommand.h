@@ -1,9 +1,10 @@
 #pragma once
 #include <atomic>
-#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "cli/TextOutput.h"
 
 namespace rar {
 
@@ -24,9 +25,9 @@ enum SevenZipExitCode : int {
 // asks: without -aos an existing file is overwritten, as with -y. Arguments are UTF-8
 // without the program name; returns the exit code above. Once `stop` is set (Ctrl+C)
 // the file being written is finished and no further one is started.
-int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int runSevenZip(const std::vector<std::string>& args, TextOutput& out, TextOutput& err,
                 const std::atomic<bool>& stop);
-int runSevenZip(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int runSevenZip(const std::vector<std::string>& args, TextOutput& out, TextOutput& err);
 
 // Whether a program file (a path, with or without ".exe") is named like the 7-Zip
 // console program, so that it takes that command line instead of the RAR one.

@@ -8,10 +8,6 @@
 namespace rar {
 namespace {
 
-std::filesystem::path pathFromUtf8(const std::string& s) {
-    return std::filesystem::path(std::u8string(reinterpret_cast<const char8_t*>(s.data()), s.size()));
-}
-
 bool isDigits(const std::string& s) {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string::npos;
 }
@@ -71,7 +67,7 @@ bool parse(const std::vector<std::string>& args, Parsed& p, std::string& error) 
         error = "no archive given";
         return false;
     }
-    p.options.archive = pathFromUtf8(p.positional[0]);
+    p.options.archive = p.positional[0];
     std::vector<std::string> rest(p.positional.begin() + 1, p.positional.end());
     std::string destination;
     if (rest.size() >= 2 || (rest.size() == 1 && (rest[0].back() == '\\' || rest[0].back() == '/'))) {
@@ -79,7 +75,7 @@ bool parse(const std::vector<std::string>& args, Parsed& p, std::string& error) 
         rest.pop_back();
     }
     if (!rest.empty()) p.options.masks = rest;
-    p.options.destination = destination.empty() ? std::filesystem::path(".") : pathFromUtf8(destination);
+    p.options.destination = destination.empty() ? std::string(".") : destination;
     return true;
 }
 
@@ -135,7 +131,7 @@ int severity(int code) {
 
 }  // namespace
 
-int runUnrar(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+int runUnrar(const std::vector<std::string>& args, TextOutput& out, TextOutput& err) {
     Parsed p;
     std::string error;
     if (!parse(args, p, error)) {

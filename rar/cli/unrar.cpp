@@ -24,8 +24,8 @@ void catchBreak() { std::signal(SIGINT, onInterrupt); }
 
 // Installed as 7z.exe the extractor takes the 7-Zip command line, so that callers
 // written for the 7-Zip console program unpack RAR archives with it unchanged.
-int runExtractor(const std::string& program, const std::vector<std::string>& args, std::ostream& out,
-                 std::ostream& err) {
+int runExtractor(const std::string& program, const std::vector<std::string>& args, rar::TextOutput& out,
+                 rar::TextOutput& err) {
     if (!rar::answersAsSevenZip(program)) return rar::runUnrar(args, out, err);
     catchBreak();
     return rar::runSevenZip(args, out, err, stopRequested);

@@ -356,15 +356,14 @@ namespace {
 
 TEST(ArchiveWriter, SaltPerFileOrSharedBothReadBack) {
     for (bool perFile : {false, true}) {
-        std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+        rar::MemoryOutput out;
         rar::ArchiveWriter writer(out, {"pw", true, perFile, {}});
         for (const char* name : {"one.txt", "two.txt"}) {
-            std::istringstream in(name);
+            rar::MemorySource in(reinterpret_cast<const std::uint8_t*>(name), std::strlen(name));
             writer.addFile(name, in, std::strlen(name), 1700000000);
         }
         writer.finish();
-        std::string s = out.str();
-        auto entries = readAll({s.begin(), s.end()}, "pw");
+        auto entries = readAll(out.bytes, "pw");
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].data, rartest::bytesOf("one.txt"));
         EXPECT_EQ(entries[1].data, rartest::bytesOf("two.txt"));

@@ -88,7 +88,7 @@ const std::vector<Input>& inputs() {
 }
 
 Bytes archiveOf(const std::vector<Input>& files, int method, bool solid, const std::string& password) {
-    std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+    rar::MemoryOutput out;
     rar::WriterOptions options;
     options.method = method;
     options.solid = solid;
@@ -96,12 +96,11 @@ Bytes archiveOf(const std::vector<Input>& files, int method, bool solid, const s
     options.randomBytes = [](std::uint8_t* d, std::size_t n) { std::memset(d, 7, n); };
     rar::ArchiveWriter writer(out, options);
     for (const auto& f : files) {
-        std::istringstream in(std::string(f.data.begin(), f.data.end()));
+        rar::MemorySource in(f.data);
         writer.addFile(f.name, in, f.data.size(), 1700000000);
     }
     writer.finish();
-    std::string s = out.str();
-    return {s.begin(), s.end()};
+    return out.bytes;
 }
 
 std::vector<Bytes> readBack(const Bytes& archive, const std::string& password) {

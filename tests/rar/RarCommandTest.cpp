@@ -17,9 +17,9 @@ namespace {
 using rartest::utf8;
 
 int rarTool(const std::vector<std::string>& args, std::string* err = nullptr) {
-    std::ostringstream out, errStream;
-    int code = rar::runRar(args, out, errStream);
-    if (err) *err = errStream.str();
+    rar::StringOutput out, errText;
+    int code = rar::runRar(args, out, errText);
+    if (err) *err = errText.text;
     return code;
 }
 

@@ -167,23 +167,24 @@ TEST_F(SevenZipCommand, StopRequestEndsAfterTheFileInProgress) {
                                  {"third.txt", rartest::bytesOf("three"), false}});
     std::atomic<bool> stop{false};
     // Output that asks for the stop as soon as the first file is announced.
-    class StopOnFirstFile : public std::stringbuf {
+    class StopOnFirstFile : public rar::StringOutput {
     public:
         explicit StopOnFirstFile(std::atomic<bool>& stop) : stop_(stop) {}
-        int sync() override {
-            if (str().find("- first.txt") != std::string::npos) stop_ = true;
-            return 0;
+
+    protected:
+        void put(std::string_view more) override {
+            StringOutput::put(more);
+            if (text.find("- first.txt") != std::string::npos) stop_ = true;
         }
 
     private:
         std::atomic<bool>& stop_;
-    } outBuffer(stop);
-    std::ostream out(&outBuffer);
-    std::ostringstream err;
+    } out(stop);
+    rar::StringOutput err;
     int code = rar::runSevenZip({"x", "-p" + rartest::kPayloadPassword, "-y", utf8(archive), "-o" + utf8(dest())},
                                 out, err, stop);
-    EXPECT_EQ(code, rar::kSevenZipUserStop) << err.str();
-    EXPECT_NE(err.str().find("Break signaled"), std::string::npos) << err.str();
+    EXPECT_EQ(code, rar::kSevenZipUserStop) << err.text;
+    EXPECT_NE(err.text.find("Break signaled"), std::string::npos) << err.text;
     EXPECT_EQ(rartest::listFiles(dest()), std::vector<std::string>{"first.txt"});
     EXPECT_EQ(rartest::readFileBytes(dest() / "first.txt"), rartest::bytesOf("one"));
 }

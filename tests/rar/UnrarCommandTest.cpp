@@ -10,7 +10,6 @@
 #include "format/ArchiveReader.h"
 #include "format/OldCipherInput.h"
 #include "cli/ExitCode.h"
-#include "format/FileTimes.h"
 #include "cli/UnrarCommand.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MiniJson.h"
@@ -66,7 +65,7 @@ TEST_F(UnrarCommand, InstallerLineExtractsEverythingWithFolders) {
                   rartest::bytesOf("Привет"));
         EXPECT_TRUE(fs::is_directory(dest() / "Data"));
         // The archive's modification time (the builder uses an even second, exact in DOS time).
-        EXPECT_EQ(rar::timeTFromFileTime(fs::last_write_time(dest() / "readme.txt")), 1700000000);
+        EXPECT_EQ(rartest::modificationTime(dest() / "readme.txt"), 1700000000);
     }
 }
 

@@ -41,9 +41,8 @@ std::vector<std::uint8_t> baseHeader(std::uint8_t type, std::uint16_t flags) {
     return h;
 }
 
-void writeOrThrow(std::ostream& out, const void* data, std::size_t size) {
-    out.write(static_cast<const char*>(data), std::streamsize(size));
-    if (!out) throw RarError(ErrorKind::Io, "cannot write the archive");
+void writeOrThrow(SeekableSink& out, const void* data, std::size_t size) {
+    out.write(static_cast<const std::uint8_t*>(data), size);
 }
 
 std::string storedName(const std::string& name) {
@@ -67,7 +66,7 @@ struct ArchiveWriter::FileFields {
     std::optional<Salt> salt;
 };
 
-ArchiveWriter::ArchiveWriter(std::ostream& out, WriterOptions options)
+ArchiveWriter::ArchiveWriter(SeekableSink& out, WriterOptions options)
     : out_(out), options_(std::move(options)) {
     if (options_.encryptHeaders && options_.password.empty())
         throw RarError(ErrorKind::MissingPassword, "encrypted headers need a password");
@@ -147,7 +146,7 @@ void ArchiveWriter::addDirectory(const std::string& name, std::time_t mtime) {
 // password is set, the last block padded with zeros.
 class ArchiveWriter::DataOutput {
 public:
-    DataOutput(std::ostream& out, std::unique_ptr<AesCbc> aes) : out_(out), aes_(std::move(aes)) {}
+    DataOutput(SeekableSink& out, std::unique_ptr<AesCbc> aes) : out_(out), aes_(std::move(aes)) {}
 
     void write(const std::uint8_t* data, std::size_t size) {
         if (aes_) {
@@ -175,13 +174,13 @@ private:
         written_ += size;
     }
 
-    std::ostream& out_;
+    SeekableSink& out_;
     std::unique_ptr<AesCbc> aes_;
     std::vector<std::uint8_t> pending_;
     std::uint64_t written_ = 0;
 };
 
-void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::uint64_t size,
+void ArchiveWriter::addFile(const std::string& name, ByteSource& data, std::uint64_t size,
                             std::time_t mtime) {
     FileFields f;
     f.name = name;
@@ -206,7 +205,7 @@ void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::ui
     f.packedSize = compress ? 0 : aes ? (size + 15) / 16 * 16 : size;
 
     // Placeholder header of the final size; rewritten once the CRC is known.
-    const std::streampos headerPos = out_.tellp();
+    const std::uint64_t headerPos = out_.position();
     auto placeholder = fileHeader(f);
     writeBlock(placeholder.data(), placeholder.size());
 
@@ -218,8 +217,7 @@ void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::ui
     std::uint64_t left = size;
     while (left > 0) {
         std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
-        data.read(reinterpret_cast<char*>(buffer.data()), std::streamsize(n));
-        if (std::size_t(data.gcount()) != n) throw RarError(ErrorKind::Io, "cannot read " + name);
+        if (data.readAt(size - left, buffer.data(), n) != n) throw RarError(ErrorKind::Io, "cannot read " + name);
         crc.update(buffer.data(), n);
         left -= n;
         if (compress) {
@@ -238,13 +236,12 @@ void ArchiveWriter::addFile(const std::string& name, std::istream& data, std::ui
     f.crc = crc.value();
     f.packedSize = output.written();
 
-    const std::streampos endPos = out_.tellp();
-    out_.seekp(headerPos);
+    const std::uint64_t endPos = out_.position();
+    out_.seek(headerPos);
     auto header = fileHeader(f);
     if (header.size() != placeholder.size()) throw RarError(ErrorKind::Io, "file header changed size: " + name);
     writeBlock(header.data(), header.size());
-    out_.seekp(endPos);
-    if (!out_) throw RarError(ErrorKind::Io, "cannot write the archive");
+    out_.seek(endPos);
 }
 
 void ArchiveWriter::finish() {
@@ -252,8 +249,6 @@ void ArchiveWriter::finish() {
     auto end = baseHeader(kEndOfArchive, 0x4000);
     seal(end);
     writeBlock(end.data(), end.size());
-    out_.flush();
-    if (!out_) throw RarError(ErrorKind::Io, "cannot write the archive");
     finished_ = true;
 }
 

@@ -3,13 +3,13 @@
 #include <ctime>
 #include <functional>
 #include <memory>
-#include <istream>
-#include <ostream>
 #include <string>
 #include <vector>
 
 #include "crypto/KeyDerivation.h"
 #include "pack/Pack29.h"
+#include "streams/ByteSource.h"
+#include "streams/SeekableSink.h"
 
 namespace rar {
 
@@ -36,12 +36,12 @@ struct WriterOptions {
 // header is written again once the data's CRC is known, so data is read only once.
 class ArchiveWriter {
 public:
-    ArchiveWriter(std::ostream& out, WriterOptions options);
+    ArchiveWriter(SeekableSink& out, WriterOptions options);
 
     // Names are UTF-8 with '/' or '\' between folders.
     void addDirectory(const std::string& name, std::time_t mtime);
-    // Reads exactly size bytes from data; throws if it ends early.
-    void addFile(const std::string& name, std::istream& data, std::uint64_t size, std::time_t mtime);
+    // Reads the first `size` bytes of data; throws if it ends early.
+    void addFile(const std::string& name, ByteSource& data, std::uint64_t size, std::time_t mtime);
     void finish();
 
 private:
@@ -51,7 +51,7 @@ private:
     void newSalt(Salt& salt) const;
     std::vector<std::uint8_t> fileHeader(const FileFields& f) const;
 
-    std::ostream& out_;
+    SeekableSink& out_;
     WriterOptions options_;
     Salt headerSalt_{};
     Salt dataSalt_{};

@@ -1,6 +1,8 @@
 #include "streams/ByteSource.h"
 
+#include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "streams/RarError.h"
 
@@ -13,28 +15,16 @@ std::size_t MemorySource::readAt(std::uint64_t offset, std::uint8_t* out, std::s
     return n;
 }
 
-FileSource::FileSource(const std::filesystem::path& path) {
-    file_.open(path, std::ios::binary);
-    if (!file_) throw RarError(ErrorKind::Io, "cannot open the archive");
-    file_.seekg(0, std::ios::end);
-    size_ = std::uint64_t(file_.tellg());
-    file_.seekg(0);
+FileSource::FileSource(const std::string& utf8Path) : FileSource(os::File::openForReading(utf8Path)) {}
+
+FileSource::FileSource(os::File file) : file_(std::move(file)) {
+    if (!file_.isOpen() || !file_.size(size_)) throw RarError(ErrorKind::Io, "cannot open the archive");
 }
 
 std::size_t FileSource::readAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) {
     if (offset >= size_) return 0;
-    if (offset != position_) {
-        file_.clear();
-        file_.seekg(std::streamoff(offset));
-        position_ = offset;
-    }
-    file_.read(reinterpret_cast<char*>(out), std::streamsize(size));
-    auto got = std::size_t(file_.gcount());
-    position_ += got;
-    if (got < size) {
-        if (file_.bad()) throw RarError(ErrorKind::Io, "cannot read the archive");
-        file_.clear();
-    }
+    std::size_t got = 0;
+    if (!file_.readAt(offset, out, size, got)) throw RarError(ErrorKind::Io, "cannot read the archive");
     return got;
 }
 

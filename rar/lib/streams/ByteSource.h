@@ -1,9 +1,10 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
-#include <fstream>
+#include <string>
 #include <vector>
+
+#include "os/File.h"
 
 namespace rar {
 
@@ -29,16 +30,18 @@ private:
     std::size_t size_;
 };
 
+// A file read at any offset without a buffer of its own: archive data is read in
+// large blocks, headers in a few small reads each.
 class FileSource : public ByteSource {
 public:
-    explicit FileSource(const std::filesystem::path& path);  // throws RarError(Io)
+    explicit FileSource(const std::string& utf8Path);  // throws RarError(Io)
+    explicit FileSource(os::File file);                 // an open file; throws RarError(Io) if not
     std::uint64_t size() const override { return size_; }
     std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) override;
 
 private:
-    std::ifstream file_;
+    os::File file_;
     std::uint64_t size_ = 0;
-    std::uint64_t position_ = 0;
 };
 
 }  // namespace rar

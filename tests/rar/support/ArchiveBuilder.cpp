@@ -20,7 +20,7 @@ const char* protectionName(Protection p) {
 
 std::vector<std::uint8_t> buildArchive(const std::vector<TestEntry>& entries, Protection protection,
                                        const std::string& password, std::optional<unsigned> saltSeed) {
-    std::stringstream out(std::ios::in | std::ios::out | std::ios::binary);
+    rar::MemoryOutput out;
     rar::WriterOptions options;
     if (protection != Protection::None) options.password = password;
     options.encryptHeaders = protection == Protection::Headers;
@@ -34,13 +34,12 @@ std::vector<std::uint8_t> buildArchive(const std::vector<TestEntry>& entries, Pr
         if (e.directory) {
             writer.addDirectory(e.name, mtime);
         } else {
-            std::istringstream in(std::string(e.data.begin(), e.data.end()), std::ios::binary);
+            rar::MemorySource in(e.data);
             writer.addFile(e.name, in, e.data.size(), mtime);
         }
     }
     writer.finish();
-    std::string s = out.str();
-    return {s.begin(), s.end()};
+    return out.bytes;
 }
 
 std::vector<std::size_t> blockOffsets(const std::vector<std::uint8_t>& a) {

@@ -1,6 +1,7 @@
 #include "TestFiles.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <sstream>
 
@@ -35,6 +36,12 @@ std::vector<std::string> listFiles(const fs::path& root) {
     return names;
 }
 
+std::time_t modificationTime(const fs::path& path) {
+    auto written = std::chrono::file_clock::to_sys(fs::last_write_time(path));
+    return std::chrono::system_clock::to_time_t(
+        std::chrono::time_point_cast<std::chrono::system_clock::duration>(written));
+}
+
 fs::path sharedFixtures(const std::string& folder) {
     fs::path p = pathFromUtf8(SHARED_FIXTURES_DIR) / folder;
     std::error_code ec;
@@ -47,9 +54,9 @@ std::string utf8(const fs::path& p) {
 }
 
 CommandResult runCommand(CommandFunction command, const std::vector<std::string>& args) {
-    std::ostringstream out, err;
+    rar::StringOutput out, err;
     int code = command(args, out, err);
-    return {code, out.str(), err.str()};
+    return {code, out.text, err.text};
 }
 
 }  // namespace rartest

@@ -1,9 +1,11 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <filesystem>
-#include <ostream>
 #include <string>
 #include <vector>
+
+#include "cli/TextOutput.h"
 
 namespace fs = std::filesystem;
 
@@ -14,6 +16,8 @@ std::string utf8(const fs::path& p);
 std::vector<std::uint8_t> readFileBytes(const fs::path& path);
 void writeFileBytes(const fs::path& path, const std::vector<std::uint8_t>& bytes);
 std::vector<std::uint8_t> bytesOf(const std::string& s);
+// The file's modification time in seconds since 1970.
+std::time_t modificationTime(const fs::path& path);
 // Every regular file under root, as '/'-separated UTF-8 names relative to root.
 std::vector<std::string> listFiles(const fs::path& root);
 
@@ -25,7 +29,7 @@ struct CommandResult {
     int code;
     std::string out, err;
 };
-using CommandFunction = int (*)(const std::vector<std::string>&, std::ostream&, std::ostream&);
+using CommandFunction = int (*)(const std::vector<std::string>&, rar::TextOutput&, rar::TextOutput&);
 CommandResult runCommand(CommandFunction command, const std::vector<std::string>& args);
 
 }  // namespace rartest
