@@ -148,4 +148,46 @@ TEST(Programs, SevenZipNameTakesTheUnpackersCommandLine) {
     EXPECT_FALSE(fs::exists(temp.Root() / rartest::pathFromUtf8("Папка назначения\"")));
 }
 
+
+// What the programs print, byte for byte, as a caller reading their redirected output
+// gets it: UTF-8 names, and on Windows the CR LF line ends of the C runtime's text mode.
+TEST(Programs, PrintedLinesAreUtf8WithTheSystemsLineEnds) {
+#ifdef _WIN32
+    const std::string eol = "\r\n";
+#else
+    const std::string eol = "\n";
+#endif
+    test_support::ScratchFolder temp;
+    fs::path archive = temp.Root() / "Harvex.rar";
+    rartest::writeFileBytes(archive, rartest::buildArchive({{"Data/Папка/Файл.txt", rartest::bytesOf("x"), false}},
+                                                           rartest::Protection::Headers, rartest::kPayloadPassword));
+    rartest::writeFileBytes(temp.Root() / "src" / rartest::pathFromUtf8("Папка/Файл.txt"), rartest::bytesOf("x"));
+    const fs::path out = temp.Root() / "out.txt", err = temp.Root() / "err.txt";
+    auto printed = [&](const fs::path& file) {
+        auto bytes = rartest::readFileBytes(file);
+        return std::string(bytes.begin(), bytes.end());
+    };
+    struct Case { const char* what; std::string line; int code; std::string out, err; };
+    const std::string missing = nativeText(temp.Root() / "missing.rar");
+    const std::vector<Case> cases = {
+        {"extractor", installerLine(nativeText(UNRAR_PROGRAM), nativeText(archive), "*.*", nativeText(temp.Root() / "x")),
+         rar::kExitSuccess, "Extracting  Data/Папка/Файл.txt" + eol + "All OK" + eol, ""},
+        {"extractor, no archive", installerLine(nativeText(UNRAR_PROGRAM), missing, "*.*", nativeText(temp.Root() / "x")),
+         rar::kExitOpenError, "", "unrar: " + missing + ": cannot open the archive" + eol},
+        {"7-Zip command line", unpackerLine(nativeText(SEVENZIP_PROGRAM), nativeText(archive),
+                                            nativeText(temp.Root() / "y"), "*", rartest::kPayloadPassword),
+         0, eol + "Extracting archive: " + nativeText(archive) + eol + "- Data/Папка/Файл.txt" + eol +
+                "Everything is Ok" + eol, ""},
+        {"archiver", quoted(nativeText(RAR_PROGRAM)) + " a -r -ep1 " + quoted(nativeText(temp.Root() / "made.rar")) +
+                         " " + quoted(nativeText(temp.Root() / "src" / "*")),
+         rar::kExitSuccess, "Adding  Папка" + eol + "Adding  Папка/Файл.txt" + eol + "Done" + eol, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(rartest::runProgram(c.line, nativeText(out), nativeText(err)), c.code);
+        EXPECT_EQ(printed(out), c.out);
+        EXPECT_EQ(printed(err), c.err);
+    }
+}
+
 }  // namespace

@@ -22,15 +22,33 @@ private:
     HANDLE h_;
 };
 
-}  // namespace
+std::wstring wide(const std::string& utf8) {
+    std::u16string text = rar::utf8ToUtf16(utf8);
+    return std::wstring(text.begin(), text.end());
+}
 
-int runProgram(const std::string& commandLineUtf8) {
-    std::u16string line16 = rar::utf8ToUtf16(commandLineUtf8);
-    std::wstring line(line16.begin(), line16.end());
+// A file the started program inherits as its standard output or error.
+HANDLE inheritableFile(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+    HANDLE h = CreateFileW(wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    return h == INVALID_HANDLE_VALUE ? nullptr : h;
+}
+
+int run(const std::string& commandLineUtf8, const std::string* outFile, const std::string* errFile) {
+    std::wstring line = wide(commandLineUtf8);
     STARTUPINFOW si{};
     si.cb = sizeof si;
+    Handle out(outFile ? inheritableFile(*outFile) : nullptr), err(errFile ? inheritableFile(*errFile) : nullptr);
+    if (outFile) {
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+        si.hStdOutput = out.get();
+        si.hStdError = err.get();
+    }
     PROCESS_INFORMATION pi{};
-    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return -1;
+    if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, outFile != nullptr, 0, nullptr, nullptr, &si, &pi))
+        return -1;
     Handle process(pi.hProcess), thread(pi.hThread);
     WaitForSingleObject(process.get(), INFINITE);
     DWORD code = 0;
@@ -38,8 +56,17 @@ int runProgram(const std::string& commandLineUtf8) {
     return int(code);
 }
 
+}  // namespace
+
+int runProgram(const std::string& commandLineUtf8) { return run(commandLineUtf8, nullptr, nullptr); }
+
+int runProgram(const std::string& commandLineUtf8, const std::string& outFileUtf8, const std::string& errFileUtf8) {
+    return run(commandLineUtf8, &outFileUtf8, &errFileUtf8);
+}
+
 }  // namespace rartest
 #else
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -52,7 +79,9 @@ extern char** environ;
 
 namespace rartest {
 
-int runProgram(const std::string& commandLineUtf8) {
+namespace {
+
+int run(const std::string& commandLineUtf8, const std::string* outFile, const std::string* errFile) {
     std::vector<std::string> args;
     std::u16string line = rar::utf8ToUtf16(commandLineUtf8);
     // splitCommandLine drops the program; take it separately (it is quoted first).
@@ -63,11 +92,27 @@ int runProgram(const std::string& commandLineUtf8) {
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    if (outFile) {
+        posix_spawn_file_actions_addopen(&files, 1, outFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&files, 2, errFile->c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    }
     pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0) return -1;
+    int started = posix_spawn(&pid, program.c_str(), &files, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&files);
+    if (started != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) < 0 || !WIFEXITED(status)) return -1;
     return WEXITSTATUS(status);
+}
+
+}  // namespace
+
+int runProgram(const std::string& commandLineUtf8) { return run(commandLineUtf8, nullptr, nullptr); }
+
+int runProgram(const std::string& commandLineUtf8, const std::string& outFileUtf8, const std::string& errFileUtf8) {
+    return run(commandLineUtf8, &outFileUtf8, &errFileUtf8);
 }
 
 }  // namespace rartest

@@ -8,5 +8,7 @@ namespace rartest {
 // start. On Windows the line reaches the program untouched; elsewhere it is split
 // with the same rules first.
 int runProgram(const std::string& commandLineUtf8);
+// The same, the program's standard output and error written into these two files.
+int runProgram(const std::string& commandLineUtf8, const std::string& outFileUtf8, const std::string& errFileUtf8);
 
 }  // namespace rartest
