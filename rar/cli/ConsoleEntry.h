@@ -76,9 +76,9 @@ inline int runConsoleCommand(NamedCommandFunction command, int argc, char** argv
 #endif
 
 // For a program with one command line whatever its name.
-#define RAR_CONSOLE_MAIN(command)                                                                      \
+#define RAR_CONSOLE_MAIN(command)                                                                          \
     static int runIgnoringName(const std::string&, const std::vector<std::string>& args, rar::TextOutput& out, \
-                               rar::TextOutput& err) {                                                    \
-        return command(args, out, err);                                                                \
-    }                                                                                                  \
+                               rar::TextOutput& err) {                                                        \
+        return command(args, out, err);                                                                    \
+    }                                                                                                      \
     RAR_CONSOLE_MAIN_NAMED(runIgnoringName)

@@ -84,7 +84,7 @@ public:
         std::string path = input;
         std::string last(os::fileNamePart(path));
         bool wildcard = last.find_first_of("*?") != std::string::npos;
-        if (os::isSeparator(input.back())) path = os::parentPart(path);
+        if (!input.empty() && os::isSeparator(input.back())) path = os::parentPart(path);
         if (wildcard) {
             std::string folder(os::parentPart(path));
             if (folder.empty()) folder = ".";

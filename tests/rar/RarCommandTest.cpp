@@ -85,6 +85,7 @@ TEST_F(RarCommand, ErrorsLeaveNoArchive) {
         {"-hp without password", {"a", "-hp", utf8(archive()), utf8(src())}, rar::kExitUserError},
         {"no input", {"a", utf8(archive())}, rar::kExitUserError},
         {"missing input", {"a", utf8(archive()), utf8(src() / "missing.exe")}, rar::kExitOpenError},
+        {"empty input name", {"a", utf8(archive()), ""}, rar::kExitOpenError},
         {"mask matching nothing", {"a", utf8(archive()), utf8(src() / "*.none")}, rar::kExitNoFiles},
     };
     for (const auto& c : cases) {
