@@ -92,40 +92,4 @@ std::string MakeProductArchive(const std::wstring& aFolder)
     return ReadBytes(archive);
 }
 
-TRunningProgram::TRunningProgram(const std::wstring& aExe, const std::wstring& aArguments,
-                                 const std::wstring& aReadyMarker)
-{
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    std::wstring commandLine = L"\"" + aExe + L"\" " + aArguments;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &started)) {
-        ADD_FAILURE() << "cannot start " << WideToUtf8(aExe);
-        return;
-    }
-    CloseHandle(started.hThread);
-    fProcess.Reset(started.hProcess);
-    // Ready once it has done what it was started for; an early end is a failure.
-    for (int wait = 0; wait < 600 && GetFileAttributesW(aReadyMarker.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) {
-        if (WaitForSingleObject(fProcess.Get(), 100) == WAIT_OBJECT_0) {
-            ADD_FAILURE() << WideToUtf8(aExe) << " ended before it was ready";
-            return;
-        }
-    }
-}
-
-TRunningProgram::~TRunningProgram()
-{
-    End();
-}
-
-void TRunningProgram::End()
-{
-    if (!fProcess) return;
-    TerminateProcess(fProcess.Get(), 0);
-    WaitForSingleObject(fProcess.Get(), INFINITE);
-    fProcess.Reset();
-}
-
 }  // namespace engine_test
