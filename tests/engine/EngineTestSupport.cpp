@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "FileBytes.h"
 #include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
@@ -63,8 +64,7 @@ TPackedInstaller::~TPackedInstaller()
 
 std::string ReadBytes(const std::wstring& aPath)
 {
-    std::ifstream file(std::filesystem::path(aPath), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return test_support::ReadFileBytes(aPath);
 }
 
 std::wstring BuildPath(const char* aUnixPath)
