@@ -3,10 +3,12 @@
 #include <bcrypt.h>
 
 #include <algorithm>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "crypto/AesCbc.h"
+#include "crypto/AesNiDecryptor.h"
 
 namespace rar {
 namespace {
@@ -68,10 +70,18 @@ const AlgorithmHandle& sharedAlgorithm() {
 }  // namespace
 
 struct AesCbc::Impl {
-    Impl(Direction d, const std::array<std::uint8_t, 16>& key, const std::array<std::uint8_t, 16>& iv)
-        : direction(d), key(sharedAlgorithm().get(), key), chain(iv) {}
+    Impl(Direction d, const std::array<std::uint8_t, 16>& secret, const std::array<std::uint8_t, 16>& iv)
+        : direction(d), chain(iv) {
+        // Wine's CNG decrypts at about 760 MB/s, a call into the system per buffer; the
+        // processor's AES instructions are several times faster. Encryption stays with CNG.
+        if (d == Direction::Decrypt && AesNiDecryptor::available())
+            fast = std::make_unique<AesNiDecryptor>(secret, iv);
+        else
+            key = std::make_unique<KeyHandle>(sharedAlgorithm().get(), secret);
+    }
     Direction direction;
-    KeyHandle key;
+    std::unique_ptr<AesNiDecryptor> fast;
+    std::unique_ptr<KeyHandle> key;      // CNG's, when there is no fast path
     std::array<std::uint8_t, 16> chain;  // IV for the next call
 };
 
@@ -83,6 +93,7 @@ AesCbc::~AesCbc() = default;
 
 void AesCbc::process(std::uint8_t* data, std::size_t size) {
     if (size % 16 != 0) throw std::logic_error("AES-CBC needs whole blocks");
+    if (impl_->fast) return impl_->fast->process(data, size);
     while (size > 0) {
         ULONG chunk = size > (1u << 30) ? (1u << 30) : ULONG(size);
         // Chain explicitly instead of relying on CNG writing the next IV back, so the
@@ -93,9 +104,9 @@ void AesCbc::process(std::uint8_t* data, std::size_t size) {
             std::copy(data + chunk - 16, data + chunk, lastCipher.begin());
         ULONG done = 0;
         NTSTATUS s = impl_->direction == Direction::Encrypt
-                         ? BCryptEncrypt(impl_->key.get(), data, chunk, nullptr, iv.data(),
+                         ? BCryptEncrypt(impl_->key->get(), data, chunk, nullptr, iv.data(),
                                          ULONG(iv.size()), data, chunk, &done, 0)
-                         : BCryptDecrypt(impl_->key.get(), data, chunk, nullptr, iv.data(),
+                         : BCryptDecrypt(impl_->key->get(), data, chunk, nullptr, iv.data(),
                                          ULONG(iv.size()), data, chunk, &done, 0);
         if (!succeeded(s) || done != chunk) fail("AES-CBC", s);
         if (impl_->direction == Direction::Encrypt)
