@@ -16,6 +16,7 @@ CpuFeatures ask() {
         const bool ssse3 = (c >> 9) & 1;
         f.pclmul = sse2 && ssse3 && ((c >> 1) & 1);
         f.aes = sse2 && ((c >> 25) & 1);
+        if (__get_cpuid_count(7, 0, &a, &b, &c, &d)) f.sha = sse2 && ssse3 && ((b >> 29) & 1);
     }
 #endif
     return f;

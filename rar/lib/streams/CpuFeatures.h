@@ -7,6 +7,7 @@ namespace rar {
 struct CpuFeatures {
     bool aes = false;     // AES-NI
     bool pclmul = false;  // carry-less multiplication
+    bool sha = false;     // SHA-1 and SHA-256 instructions
 };
 
 const CpuFeatures& cpuFeatures();
