@@ -120,6 +120,11 @@ int wmain(int argc, wchar_t** argv)
         for (uint64_t left = bytes; left >= kMiB; left -= kMiB)
             for (DWORD at = 0; at < kMiB; at += 64 << 10) crc.update(buffer.data() + at, 64 << 10);
         report("CRC-32, 64 KiB pieces", Seconds() - start);
+        // Pieces below the carry-less multiplication's threshold: the tables alone.
+        start = Seconds();
+        for (uint64_t left = bytes; left >= kMiB; left -= kMiB)
+            for (DWORD at = 0; at + 255 <= kMiB; at += 255) crc.update(buffer.data() + at, 255);
+        report("CRC-32 by tables (255-byte pieces)", Seconds() - start);
 
         for (DWORD call : {DWORD(64) << 10, kMiB}) {
             start = Seconds();
