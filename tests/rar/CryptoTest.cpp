@@ -7,6 +7,9 @@
 
 #include "crypto/AesCbc.h"
 #include "crypto/AesNiDecryptor.h"
+#ifdef _WIN32
+#include "crypto/CngCbcDecryptor.h"
+#endif
 #include "streams/CpuFeatures.h"
 #include "streams/Crc32.h"
 #include "crypto/KeyDerivation.h"
@@ -196,5 +199,27 @@ TEST(AesNiDecryptor, NistVectorAndThePlatformsEncryptionInUnevenPieces) {
     ASSERT_EQ(at, data.size());
     EXPECT_EQ(data, plain);
 }
+
+#ifdef _WIN32
+// CNG's decryption for processors without AES instructions splits large pieces between
+// two threads: the halves must chain as one, piece after piece, whatever the sizes.
+TEST(CngCbcDecryptor, LargePiecesSplitBetweenTwoThreadsChainAsOne) {
+    std::array<std::uint8_t, 16> key{9, 8, 7}, iv{1, 2, 3};
+    const std::size_t split = rar::CngCbcDecryptor::kSplitSize;
+    const std::vector<std::size_t> pieces{16, split, 48, split + 16, 3 * split + 32, split - 16, 4096};
+    std::size_t total = 0;
+    for (std::size_t piece : pieces) total += piece;
+    const auto plain = randomBytes(total, 13);
+    auto data = plain;
+    rar::AesCbc(rar::AesCbc::Direction::Encrypt, key, iv).process(data.data(), data.size());
+    rar::CngCbcDecryptor decryptor(key, iv);
+    std::size_t at = 0;
+    for (std::size_t piece : pieces) {
+        decryptor.process(data.data() + at, piece);
+        at += piece;
+    }
+    EXPECT_TRUE(data == plain);
+}
+#endif
 
 }  // namespace

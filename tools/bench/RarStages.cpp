@@ -3,6 +3,7 @@
 // platform's CNG), its CRC-32 and writing as many bytes, each over the archive's size.
 //   bench-rar-stages.exe <archive> <password> <scratch file>
 #include "crypto/AesCbc.h"
+#include "crypto/CngCbcDecryptor.h"
 #include "crypto/KeyDerivation.h"
 #include "streams/CpuFeatures.h"
 #include "streams/Crc32.h"
@@ -110,6 +111,12 @@ int wmain(int argc, wchar_t** argv)
         report("CNG AES-128-CBC decryption, 1 MiB calls", Seconds() - start);
 
         std::array<std::uint8_t, 16> key{1, 2, 3}, iv{};
+        // What processors without AES instructions get: CNG, large buffers split in two.
+        rar::CngCbcDecryptor cng(key, iv);
+        start = Seconds();
+        for (uint64_t left = bytes; left >= kMiB; left -= kMiB) cng.process(buffer.data(), kMiB);
+        report("CNG decryption, 1 MiB split on two threads", Seconds() - start);
+
         rar::AesCbc aes(rar::AesCbc::Direction::Decrypt, key, iv);
         start = Seconds();
         for (uint64_t left = bytes; left >= kMiB; left -= kMiB) aes.process(buffer.data(), kMiB);
