@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pack/HuffmanLengths.h"
+#include "pack/X86Filter.h"
 #include "unpack/LzTables.h"
 
 namespace rar {
@@ -12,7 +13,7 @@ namespace {
 constexpr std::size_t kMainSymbols = 299, kDistanceSymbols = 60, kLowSymbols = 17, kLengthSymbols = 28;
 constexpr std::size_t kTableSize = kMainSymbols + kDistanceSymbols + kLowSymbols + kLengthSymbols;
 constexpr int kMaxCodeLength = 15;
-constexpr std::uint32_t kEndOfBlock = 256, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
+constexpr std::uint32_t kEndOfBlock = 256, kFilterSymbol = 257, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
 
 constexpr std::uint32_t kMaxMatch = 257;  // the longest any match symbol codes for every distance
 constexpr std::uint32_t kMaxDistance = Pack29::kDictionarySize - 0x100;
@@ -106,7 +107,7 @@ Pack29::Pack29(int method)
       head_(std::size_t(1) << kHashBits, 0),
       head2_(std::size_t(1) << 16, 0),
       prev_(Pack29::kDictionarySize, 0) {
-    base_ = pos_ = end_ = inserted_ = entryStart_ = std::uint32_t(kDictionarySize);
+    base_ = pos_ = end_ = inserted_ = entryStart_ = ready_ = entryOrigin_ = std::uint32_t(kDictionarySize);
     tokens_.reserve(kBlockTokens);
     prices_.assume(nullptr, nullptr);
 }
@@ -116,20 +117,26 @@ void Pack29::startEntry(bool solid) {
         entryStart_ = pos_;
         std::memset(recent_, 0, sizeof recent_);
     }
+    entryOrigin_ = pos_;
     entryBytes_ = 0;
     firstBlock_ = true;
     pendingValid_ = false;
+    filtering_ = false;
+    firstFilter_ = true;
+    filterBlocks_.clear();
 }
 
 void Pack29::write(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
     while (size > 0) {
         if (end_ - base_ == buf_.size() - 8) slide();
         std::size_t n = std::min<std::size_t>(size, buf_.size() - 8 - (end_ - base_));
+        if (entryBytes_ == 0) filtering_ = X86Filter::suits(data, size);
         std::memcpy(at(end_), data, n);
         end_ += std::uint32_t(n);
         data += n;
         size -= n;
         entryBytes_ += n;
+        prepare(false);
         encode(false);
     }
     out.insert(out.end(), packed_.begin(), packed_.end());
@@ -138,6 +145,7 @@ void Pack29::write(const std::uint8_t* data, std::size_t size, std::vector<std::
 
 void Pack29::finishEntry(std::vector<std::uint8_t>& out) {
     if (entryBytes_ == 0) return;
+    prepare(true);
     encode(true);
     pendingValid_ = false;
     writeBlock(true);
@@ -158,14 +166,42 @@ void Pack29::slide() {
     for (auto& p : head_) down(p);
     for (auto& p : head2_) down(p);
     for (auto& p : prev_) down(p);
-    for (std::uint32_t* p : {&base_, &pos_, &end_, &inserted_, &entryStart_}) down(*p);
+    for (std::uint32_t* p : {&base_, &pos_, &end_, &inserted_, &entryStart_, &ready_, &entryOrigin_}) down(*p);
+    for (auto& b : filterBlocks_) down(b.start);
     // The ring of chain links is indexed by position: move it along with them.
     std::rotate(prev_.begin(), prev_.begin() + (shift & (kDictionarySize - 1)), prev_.end());
 }
 
+// Filters the entry's new bytes a block at a time (the last block when the entry ends)
+// and makes them ready to encode.
+void Pack29::prepare(bool final) {
+    while (filtering_ && ready_ < end_) {
+        const std::uint32_t offset = ready_ - entryOrigin_;
+        const std::uint32_t length = std::min(X86Filter::kBlockSize, end_ - ready_);
+        if (length < X86Filter::kBlockSize && !final) return;
+        if (length < 5 || !X86Filter::covers(offset, length)) {
+            filtering_ = false;  // the rest of the entry goes unfiltered
+            break;
+        }
+        X86Filter::encode(at(ready_), length, offset);
+        filterBlocks_.push_back({ready_, length});
+        ready_ += length;
+    }
+    if (!filtering_) ready_ = end_;
+}
+
+void Pack29::announceFilter() {
+    const FilterBlock b = filterBlocks_.front();
+    filterBlocks_.pop_front();
+    filterRecords_.push_back(X86Filter::record(firstFilter_, b.length, lastFilterLength_));
+    firstFilter_ = false;
+    lastFilterLength_ = b.length;
+    tokens_.push_back({std::uint32_t(filterRecords_.size() - 1), 0, Kind::Filter});
+}
+
 void Pack29::insertUpTo(std::uint32_t position) {
     for (; inserted_ < position; ++inserted_) {
-        if (end_ - inserted_ < 3) continue;
+        if (ready_ - inserted_ < 3) continue;
         const std::uint8_t* p = at(inserted_);
         std::uint32_t& head = head_[hash3(p)];
         prev_[inserted_ & (kDictionarySize - 1)] = head;
@@ -192,7 +228,9 @@ std::uint32_t Pack29::matchLength(std::uint32_t position, std::uint32_t distance
 Pack29::Choice Pack29::bestAt(std::uint32_t position) {
     Choice best;
     best.value = *at(position);
-    const std::uint32_t limit = std::min(kMaxMatch, end_ - position);
+    std::uint32_t limit = std::min(kMaxMatch, ready_ - position);
+    // A match ends where a filter block starts: its record is sent there.
+    if (!filterBlocks_.empty()) limit = std::min(limit, filterBlocks_.front().start - position);
     if (limit < 2) return best;
     const std::uint32_t lowest = std::max(entryStart_, base_);
     const std::uint32_t reach = std::min(position - lowest, kMaxDistance);
@@ -246,12 +284,13 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
 }
 
 void Pack29::encode(bool final) {
-    const std::uint32_t limit = final ? end_ : end_ - std::min(end_ - pos_, kLookahead);
+    const std::uint32_t limit = final ? ready_ : ready_ - std::min(ready_ - pos_, kLookahead);
     while (pos_ < limit) {
+        if (!filterBlocks_.empty() && filterBlocks_.front().start == pos_) announceFilter();
         Choice c = pendingValid_ ? pending_ : bestAt(pos_);
         pendingValid_ = false;
         insertUpTo(pos_ + 1);
-        if (c.kind != Kind::Literal && c.length < std::uint32_t(level_.lazyBelow) && pos_ + 1 < end_) {
+        if (c.kind != Kind::Literal && c.length < std::uint32_t(level_.lazyBelow) && pos_ + 1 < ready_) {
             Choice next = bestAt(pos_ + 1);
             if (next.gain > c.gain) {
                 pending_ = next;
@@ -271,6 +310,7 @@ void Pack29::emit(const Choice& c) {
     tokens_.push_back({c.value, std::uint16_t(c.length), c.kind});
     switch (c.kind) {
     case Kind::Literal:
+    case Kind::Filter:
         break;
     case Kind::Repeat: {
         std::uint32_t d = recent_[c.value];
@@ -306,6 +346,10 @@ void Pack29::writeBlock(bool last) {
             switch (t.kind) {
             case Kind::Literal:
                 symbol(kMain, t.value);
+                break;
+            case Kind::Filter:
+                symbol(kMain, kFilterSymbol);
+                for (std::uint8_t b : filterRecords_[t.value]) extra(b, 8);
                 break;
             case Kind::Repeat: {
                 symbol(kMain, kFirstRepeat + t.value);
@@ -367,6 +411,7 @@ void Pack29::writeBlock(bool last) {
         bits_.alignToByte();
     }
     tokens_.clear();
+    filterRecords_.clear();
 }
 
 // The block header: LZ, whether lengths are changes to the last block's, the code of

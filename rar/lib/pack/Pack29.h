@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "pack/BitOutput.h"
@@ -29,9 +30,9 @@ public:
     void finishEntry(std::vector<std::uint8_t>& out);
 
 private:
-    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short };
+    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short, Filter };
     struct Token {
-        std::uint32_t value;  // the byte, the distance, or the index of the repeated distance
+        std::uint32_t value;  // the byte, the distance, the index of the repeated distance or of the filter record
         std::uint16_t length;
         Kind kind;
     };
@@ -54,6 +55,8 @@ private:
 
     std::uint8_t* at(std::uint32_t position) { return buf_.data() + (position - base_); }
     void slide();
+    void prepare(bool final);
+    void announceFilter();
     void encode(bool final);
     Choice bestAt(std::uint32_t position);
     std::uint32_t matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit);
@@ -67,10 +70,22 @@ private:
     std::vector<std::uint32_t> head_, head2_, prev_;
     // Stream positions; buf_[0] holds position base_. Positions start at the dictionary
     // size so that an empty table entry (0) is always out of reach.
-    std::uint32_t base_, pos_, end_, inserted_, entryStart_;
+    // Bytes before ready_ are final (filtered where the entry is a program) and may be
+    // encoded; entryOrigin_ is where the current entry began, solid or not.
+    std::uint32_t base_, pos_, end_, inserted_, entryStart_, ready_, entryOrigin_;
     std::uint64_t entryBytes_ = 0;
     Choice pending_;
     bool pendingValid_ = false;
+
+    // The x86 filter: whether this entry is filtered, its blocks not yet announced (no
+    // match crosses the start of one), the records of the tokens to send.
+    struct FilterBlock {
+        std::uint32_t start, length;
+    };
+    bool filtering_ = false, firstFilter_ = true;
+    std::uint32_t lastFilterLength_ = 0;
+    std::deque<FilterBlock> filterBlocks_;
+    std::vector<std::vector<std::uint8_t>> filterRecords_;
 
     std::uint32_t recent_[4] = {};  // the decoder's four recent distances, newest first
     std::vector<Token> tokens_;
