@@ -19,12 +19,19 @@ constexpr std::uint32_t kMaxMatch = 257;  // the longest any match symbol codes 
 constexpr std::uint32_t kMaxDistance = Pack29::kDictionarySize - 0x100;
 constexpr std::uint32_t kLookahead = kMaxMatch + 2;  // a match and the lazy look one further
 constexpr std::size_t kChunk = std::size_t(1) << 20;
-constexpr int kHashBits = 17;
+// Chains link positions of equal 4-byte hashes; the latest position of each 3-byte and
+// 2-byte hash is kept for the short matches only nearby distances pay for.
+constexpr int kHashBits = 20, kHash3Bits = 16;
 constexpr std::size_t kBlockTokens = 0x10000;
 
+std::uint32_t hash4(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
 std::uint32_t hash3(const std::uint8_t* p) {
     std::uint32_t v = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - kHash3Bits);
 }
 std::uint32_t hash2(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
 
@@ -106,6 +113,7 @@ Pack29::Pack29(int method)
       buf_(Pack29::kDictionarySize + kChunk + 8),
       head_(std::size_t(1) << kHashBits, 0),
       head2_(std::size_t(1) << 16, 0),
+      head3_(std::size_t(1) << kHash3Bits, 0),
       prev_(Pack29::kDictionarySize, 0) {
     base_ = pos_ = end_ = inserted_ = entryStart_ = ready_ = entryOrigin_ = std::uint32_t(kDictionarySize);
     tokens_.reserve(kBlockTokens);
@@ -165,6 +173,7 @@ void Pack29::slide() {
     auto down = [shift](std::uint32_t& p) { p = p >= shift ? p - shift : 0; };
     for (auto& p : head_) down(p);
     for (auto& p : head2_) down(p);
+    for (auto& p : head3_) down(p);
     for (auto& p : prev_) down(p);
     for (std::uint32_t* p : {&base_, &pos_, &end_, &inserted_, &entryStart_, &ready_, &entryOrigin_}) down(*p);
     for (auto& b : filterBlocks_) down(b.start);
@@ -201,12 +210,15 @@ void Pack29::announceFilter() {
 
 void Pack29::insertUpTo(std::uint32_t position) {
     for (; inserted_ < position; ++inserted_) {
-        if (ready_ - inserted_ < 3) continue;
+        const std::uint32_t left = ready_ - inserted_;
+        if (left < 3) continue;
         const std::uint8_t* p = at(inserted_);
-        std::uint32_t& head = head_[hash3(p)];
+        head2_[hash2(p)] = inserted_;
+        head3_[hash3(p)] = inserted_;
+        if (left < 4) continue;
+        std::uint32_t& head = head_[hash4(p)];
         prev_[inserted_ & (kDictionarySize - 1)] = head;
         head = inserted_;
-        head2_[hash2(p)] = inserted_;
     }
 }
 
@@ -244,11 +256,23 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
     }
 
-    if (limit >= 3) {
-        const std::uint8_t* p = at(position);
+    const std::uint8_t* p = at(position);
+    if (limit >= 3 && best.length < 3) {
+        // Three bytes pay only close by, where the decoder adds nothing to the length.
+        std::uint32_t candidate = head3_[hash3(p)];
+        if (candidate < position && position - candidate <= std::min<std::uint32_t>(0x1FFF, reach)) {
+            std::uint32_t d = position - candidate;
+            std::uint32_t len = matchLength(position, d, limit);
+            if (len >= 3) {
+                int gain = prices_.matchGain(d, len);
+                if (gain > best.gain) best = {Kind::Match, d, len, gain};
+            }
+        }
+    }
+    if (limit >= 4) {
         // Longer matches further back are taken only when they save more bits.
-        std::uint32_t bestLength = std::max<std::uint32_t>(2, best.length);
-        std::uint32_t candidate = head_[hash3(p)];
+        std::uint32_t bestLength = std::max<std::uint32_t>(3, best.length);
+        std::uint32_t candidate = head_[hash4(p)];
         for (int chain = level_.maxChain; chain > 0; --chain) {
             if (candidate >= position || position - candidate > reach) break;
             std::uint32_t d = position - candidate;

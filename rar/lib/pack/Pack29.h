@@ -67,7 +67,7 @@ private:
 
     PackLevel level_;
     std::vector<std::uint8_t> buf_;
-    std::vector<std::uint32_t> head_, head2_, prev_;
+    std::vector<std::uint32_t> head_, head2_, head3_, prev_;
     // Stream positions; buf_[0] holds position base_. Positions start at the dictionary
     // size so that an empty table entry (0) is always out of reach.
     // Bytes before ready_ are final (filtered where the entry is a program) and may be
