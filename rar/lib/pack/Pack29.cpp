@@ -15,9 +15,8 @@ constexpr std::size_t kTableSize = kMainSymbols + kDistanceSymbols + kLowSymbols
 constexpr int kMaxCodeLength = 15;
 constexpr std::uint32_t kEndOfBlock = 256, kFilterSymbol = 257, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
 
-constexpr std::uint32_t kMaxMatch = 257;  // the longest any match symbol codes for every distance
 constexpr std::uint32_t kMaxDistance = Pack29::kDictionarySize - 0x100;
-constexpr std::uint32_t kLookahead = kMaxMatch + 2;  // a match and the lazy look one further
+constexpr std::uint32_t kLookahead = 257 + 2;  // a match and the lazy look one further
 constexpr std::size_t kChunk = std::size_t(1) << 20;
 // Chains link positions of equal 4-byte hashes; the latest position of each 3-byte and
 // 2-byte hash is kept for the short matches only nearby distances pay for.
@@ -53,8 +52,6 @@ int shortSlot(std::uint32_t d) {  // d: the distance less one, below 256
     while (kShortBase[s] > d) --s;
     return s;
 }
-// Lengths of distant matches are sent shortened by one from 0x2000 and by two from 0x40000.
-std::uint32_t lengthBonus(std::uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
 
 // Code lengths assumed before any block was sent, and for symbols the last block left unused.
 constexpr std::uint8_t kAssumedMain = 9, kAssumedLiteral = 8, kAssumedDistance = 6, kAssumedLow = 4,
@@ -88,24 +85,23 @@ void Pack29::Prices::assume(const std::uint8_t* lengths, const std::uint32_t* co
         length[i] = price(lengths ? lengths[kMainSymbols + kDistanceSymbols + kLowSymbols + i] : 0, kAssumedLength);
 }
 
-// Bits saved against sending the bytes as literals, in sixteenths of a bit.
-int Pack29::Prices::matchGain(std::uint32_t distance, std::uint32_t len) const {
+// Costs in sixteenths of a bit, by the last block's code lengths.
+int Pack29::Prices::matchCost(std::uint32_t distance, std::uint32_t len) const {
     std::uint32_t v = len - lengthBonus(distance) - 3;
     int slot = kSlots.length[v];
     std::uint32_t d = distance - 1;
     int dslot = distanceSlot(d);
     int bits = kDistance.bits[dslot];
-    int cost = main[kFirstMatch + slot] + kLengthBits[slot] + this->distance[dslot] +
-               (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits);
-    return int(len) * literal16 - 16 * cost;
+    return 16 * (main[kFirstMatch + slot] + kLengthBits[slot] + this->distance[dslot] +
+                 (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits));
 }
-int Pack29::Prices::repeatGain(std::uint32_t index, std::uint32_t len) const {
+int Pack29::Prices::repeatCost(std::uint32_t index, std::uint32_t len) const {
     int slot = kSlots.length[len - 2];
-    return int(len) * literal16 - 16 * (main[kFirstRepeat + index] + length[slot] + kLengthBits[slot]);
+    return 16 * (main[kFirstRepeat + index] + length[slot] + kLengthBits[slot]);
 }
-int Pack29::Prices::shortGain(std::uint32_t distance) const {
+int Pack29::Prices::shortCost(std::uint32_t distance) const {
     int slot = shortSlot(distance - 1);
-    return 2 * literal16 - 16 * (main[kFirstShort + slot] + kShortBits[slot]);
+    return 16 * (main[kFirstShort + slot] + kShortBits[slot]);
 }
 
 Pack29::Pack29(int method)
@@ -237,61 +233,79 @@ std::uint32_t Pack29::matchLength(std::uint32_t position, std::uint32_t distance
     return n;
 }
 
-Pack29::Choice Pack29::bestAt(std::uint32_t position) {
-    Choice best;
-    best.value = *at(position);
+// How far a match at this position may run: to the end of what is ready, and to the
+// start of the next filter block, whose record is sent there.
+std::uint32_t Pack29::matchLimit(std::uint32_t position) const {
     std::uint32_t limit = std::min(kMaxMatch, ready_ - position);
-    // A match ends where a filter block starts: its record is sent there.
     if (!filterBlocks_.empty()) limit = std::min(limit, filterBlocks_.front().start - position);
-    if (limit < 2) return best;
-    const std::uint32_t lowest = std::max(entryStart_, base_);
-    const std::uint32_t reach = std::min(position - lowest, kMaxDistance);
+    return limit;
+}
 
-    for (std::uint32_t i = 0; i < 4; ++i) {
-        std::uint32_t d = recent_[i];
-        if (d == 0 || d > reach) continue;
-        std::uint32_t len = matchLength(position, d, limit);
-        if (len < 2) continue;
-        int gain = prices_.repeatGain(i, len);
-        if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
-    }
+std::uint32_t Pack29::reachAt(std::uint32_t position) const {
+    return std::min(position - std::max(entryStart_, base_), kMaxDistance);
+}
 
+// Matches at the position, each longer than the one before: the latest 3-byte one
+// close by, then along the chain of 4-byte hashes, nearest first.
+std::size_t Pack29::collectMatches(std::uint32_t position, std::uint32_t limit, std::uint32_t reach, Found* out) {
+    std::size_t n = 0;
     const std::uint8_t* p = at(position);
-    if (limit >= 3 && best.length < 3) {
+    std::uint32_t bestLength = 2;
+    if (limit >= 3) {
         // Three bytes pay only close by, where the decoder adds nothing to the length.
         std::uint32_t candidate = head3_[hash3(p)];
         if (candidate < position && position - candidate <= std::min<std::uint32_t>(0x1FFF, reach)) {
             std::uint32_t d = position - candidate;
             std::uint32_t len = matchLength(position, d, limit);
             if (len >= 3) {
-                int gain = prices_.matchGain(d, len);
-                if (gain > best.gain) best = {Kind::Match, d, len, gain};
+                out[n++] = {d, len};
+                bestLength = len;
             }
         }
     }
-    if (limit >= 4) {
-        // Longer matches further back are taken only when they save more bits.
-        std::uint32_t bestLength = std::max<std::uint32_t>(3, best.length);
-        std::uint32_t candidate = head_[hash4(p)];
-        for (int chain = level_.maxChain; chain > 0; --chain) {
-            if (candidate >= position || position - candidate > reach) break;
-            std::uint32_t d = position - candidate;
-            if (bestLength >= limit) break;
-            if (p[bestLength] == (p - d)[bestLength]) {
-                std::uint32_t len = matchLength(position, d, limit);
-                if (len > bestLength && len >= 3 + lengthBonus(d)) {
-                    int gain = prices_.matchGain(d, len);
-                    if (gain > best.gain) {
-                        best = {Kind::Match, d, len, gain};
-                        bestLength = len;
-                    }
-                    if (len >= std::uint32_t(level_.niceLength)) break;
-                }
+    if (limit < 4) return n;
+    std::uint32_t candidate = head_[hash4(p)];
+    for (int chain = level_.maxChain; chain > 0 && bestLength < limit; --chain) {
+        if (candidate >= position || position - candidate > reach) break;
+        std::uint32_t d = position - candidate;
+        if (p[bestLength] == (p - d)[bestLength]) {
+            std::uint32_t len = matchLength(position, d, limit);
+            if (len > bestLength && len >= 3 + lengthBonus(d)) {
+                out[n++] = {d, len};
+                bestLength = len;
+                if (len >= std::uint32_t(level_.niceLength)) break;
             }
-            std::uint32_t next = prev_[candidate & (kDictionarySize - 1)];
-            if (next >= candidate) break;
-            candidate = next;
         }
+        std::uint32_t next = prev_[candidate & (kDictionarySize - 1)];
+        if (next >= candidate) break;
+        candidate = next;
+    }
+    return n;
+}
+
+Pack29::Choice Pack29::bestAt(std::uint32_t position) {
+    Choice best;
+    best.value = *at(position);
+    const std::uint32_t limit = matchLimit(position);
+    if (limit < 2) return best;
+    const std::uint32_t reach = reachAt(position);
+
+    for (std::uint32_t i = 0; i < 4; ++i) {
+        std::uint32_t d = recent_[i];
+        if (d == 0 || d > reach) continue;
+        std::uint32_t len = matchLength(position, d, limit);
+        if (len < 2) continue;
+        int gain = int(len) * prices_.literal16 - prices_.repeatCost(i, len);
+        if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
+    }
+
+    // Longer matches further back are taken only when they save more bits.
+    Found found[kMaxMatch];
+    const std::size_t n = collectMatches(position, limit, reach, found);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (found[k].length <= best.length) continue;
+        int gain = int(found[k].length) * prices_.literal16 - prices_.matchCost(found[k].distance, found[k].length);
+        if (gain > best.gain) best = {Kind::Match, found[k].distance, found[k].length, gain};
     }
 
     if (best.kind == Kind::Literal) {
@@ -299,7 +313,7 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (candidate < position && position - candidate <= std::min<std::uint32_t>(256, reach)) {
             std::uint32_t d = position - candidate;
             if (matchLength(position, d, 2) == 2) {
-                int gain = prices_.shortGain(d);
+                int gain = 2 * prices_.literal16 - prices_.shortCost(d);
                 if (gain > 0) best = {Kind::Short, d, 2, gain};
             }
         }
@@ -311,6 +325,10 @@ void Pack29::encode(bool final) {
     const std::uint32_t limit = final ? ready_ : ready_ - std::min(ready_ - pos_, kLookahead);
     while (pos_ < limit) {
         if (!filterBlocks_.empty() && filterBlocks_.front().start == pos_) announceFilter();
+        if (level_.optimal) {
+            parseWindow(limit);
+            continue;
+        }
         Choice c = pendingValid_ ? pending_ : bestAt(pos_);
         pendingValid_ = false;
         insertUpTo(pos_ + 1);
@@ -323,11 +341,15 @@ void Pack29::encode(bool final) {
                 c.value = *at(pos_);
             }
         }
-        emit(c);
-        insertUpTo(pos_ + c.length);
-        pos_ += c.length;
-        if (tokens_.size() >= kBlockTokens) writeBlock(false);
+        take(c);
     }
+}
+
+void Pack29::take(const Choice& c) {
+    emit(c);
+    insertUpTo(pos_ + c.length);
+    pos_ += c.length;
+    if (tokens_.size() >= kBlockTokens) writeBlock(false);
 }
 
 void Pack29::emit(const Choice& c) {
