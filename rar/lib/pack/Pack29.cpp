@@ -86,14 +86,18 @@ void Pack29::Prices::assume(const std::uint8_t* lengths, const std::uint32_t* co
 }
 
 // Costs in sixteenths of a bit, by the last block's code lengths.
-int Pack29::Prices::matchCost(std::uint32_t distance, std::uint32_t len) const {
-    std::uint32_t v = len - lengthBonus(distance) - 3;
-    int slot = kSlots.length[v];
+int Pack29::Prices::distanceCost(std::uint32_t distance) const {
     std::uint32_t d = distance - 1;
     int dslot = distanceSlot(d);
     int bits = kDistance.bits[dslot];
-    return 16 * (main[kFirstMatch + slot] + kLengthBits[slot] + this->distance[dslot] +
-                 (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits));
+    return 16 * (this->distance[dslot] + (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits));
+}
+int Pack29::Prices::matchLengthCost(std::uint32_t distance, std::uint32_t len) const {
+    int slot = kSlots.length[len - lengthBonus(distance) - 3];
+    return 16 * (main[kFirstMatch + slot] + kLengthBits[slot]);
+}
+int Pack29::Prices::matchCost(std::uint32_t distance, std::uint32_t len) const {
+    return distanceCost(distance) + matchLengthCost(distance, len);
 }
 int Pack29::Prices::repeatCost(std::uint32_t index, std::uint32_t len) const {
     int slot = kSlots.length[len - 2];
@@ -105,7 +109,8 @@ int Pack29::Prices::shortCost(std::uint32_t distance) const {
 }
 
 Pack29::Pack29(int method)
-    : level_(packLevel(method)),
+    : method_(method),
+      level_(packLevel(method)),
       buf_(Pack29::kDictionarySize + kChunk + 8),
       head_(std::size_t(1) << kHashBits, 0),
       head2_(std::size_t(1) << 16, 0),
@@ -121,6 +126,7 @@ void Pack29::startEntry(bool solid) {
         entryStart_ = pos_;
         std::memset(recent_, 0, sizeof recent_);
     }
+    level_ = packLevel(method_, solid);
     entryOrigin_ = pos_;
     entryBytes_ = 0;
     firstBlock_ = true;

@@ -54,6 +54,8 @@ private:
         void assume(const std::uint8_t* lengths, const std::uint32_t* counts);
         int literalCost(std::uint8_t byte) const { return 16 * main[byte]; }
         int matchCost(std::uint32_t distance, std::uint32_t length) const;
+        int distanceCost(std::uint32_t distance) const;  // a match's cost is the two added
+        int matchLengthCost(std::uint32_t distance, std::uint32_t length) const;
         int repeatCost(std::uint32_t index, std::uint32_t length) const;
         int shortCost(std::uint32_t distance) const;
     };
@@ -78,6 +80,7 @@ private:
     void writeBlock(bool last);
     void writeTables(const std::uint8_t* lengths);
 
+    int method_;
     PackLevel level_;
     std::vector<std::uint8_t> buf_;
     std::vector<std::uint32_t> head_, head2_, head3_, prev_;

@@ -84,8 +84,9 @@ void Pack29::parseWindow(std::uint32_t limit) {
             for (std::size_t k = 0; k < count && !longOne; ++k) {
                 const std::uint32_t d = found[k].distance;
                 const std::uint32_t top = std::min(found[k].length, within);
+                const int far = base + prices_.distanceCost(d);
                 for (std::uint32_t l = std::max(shorter + 1, 3 + lengthBonus(d)); l <= top; ++l)
-                    relax(j, l, base + prices_.matchCost(d, l), Kind::Match, d);
+                    relax(j, l, far + prices_.matchLengthCost(d, l), Kind::Match, d);
                 shorter = found[k].length;
             }
         }
