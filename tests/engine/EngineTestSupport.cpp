@@ -1,5 +1,6 @@
 #include "EngineTestSupport.h"
 
+#include "FileBytes.h"
 #include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
@@ -63,8 +64,7 @@ TPackedInstaller::~TPackedInstaller()
 
 std::string ReadBytes(const std::wstring& aPath)
 {
-    std::ifstream file(std::filesystem::path(aPath), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    return test_support::ReadFileBytes(aPath);
 }
 
 std::wstring BuildPath(const char* aUnixPath)
@@ -90,42 +90,6 @@ std::string MakeProductArchive(const std::wstring& aFolder)
                                 &exitCode);
     EXPECT_EQ(exitCode, 0u) << "the archiver failed";
     return ReadBytes(archive);
-}
-
-TRunningProgram::TRunningProgram(const std::wstring& aExe, const std::wstring& aArguments,
-                                 const std::wstring& aReadyMarker)
-{
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION started{};
-    std::wstring commandLine = L"\"" + aExe + L"\" " + aArguments;
-    if (!CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                        &startup, &started)) {
-        ADD_FAILURE() << "cannot start " << WideToUtf8(aExe);
-        return;
-    }
-    CloseHandle(started.hThread);
-    fProcess.Reset(started.hProcess);
-    // Ready once it has done what it was started for; an early end is a failure.
-    for (int wait = 0; wait < 600 && GetFileAttributesW(aReadyMarker.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait) {
-        if (WaitForSingleObject(fProcess.Get(), 100) == WAIT_OBJECT_0) {
-            ADD_FAILURE() << WideToUtf8(aExe) << " ended before it was ready";
-            return;
-        }
-    }
-}
-
-TRunningProgram::~TRunningProgram()
-{
-    End();
-}
-
-void TRunningProgram::End()
-{
-    if (!fProcess) return;
-    TerminateProcess(fProcess.Get(), 0);
-    WaitForSingleObject(fProcess.Get(), INFINITE);
-    fProcess.Reset();
 }
 
 }  // namespace engine_test

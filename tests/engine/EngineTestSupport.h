@@ -3,10 +3,10 @@
 // project's packer and loaded as a module, product archives made by the
 // project's archiver, programs started and ended by the test, and a wizard
 // that records what the engine shows on it.
+#include "RunningProgram.h"
 #include "ScratchFolder.h"
 #include "engine/InstallEngine.h"
 #include "engine/PayloadStore.h"
-#include "platform/OwnedHandle.h"
 
 #include <windows.h>
 
@@ -54,15 +54,15 @@ std::string FileBytes(const char* aBuildFile);  // a build artefact (the extract
 // project's archiver with the payload password and encrypted names.
 std::string MakeProductArchive(const std::wstring& aFolder);
 
-// A program started by the test and ended (killed) when the object goes.
-class TRunningProgram {
-public:
-    TRunningProgram(const std::wstring& aExe, const std::wstring& aArguments, const std::wstring& aReadyMarker);
-    ~TRunningProgram();
-    void End();
+using test_support::TRunningProgram;
 
-private:
-    TKernelHandle fProcess;
+// How the stand-in behaves as the extractor (see StandIn.cpp), while the object lives.
+class TStandInBehaviour {
+public:
+    explicit TStandInBehaviour(const wchar_t* aBehaviour) { SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", aBehaviour); }
+    ~TStandInBehaviour() { SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", nullptr); }
+    TStandInBehaviour(const TStandInBehaviour&) = delete;
+    TStandInBehaviour& operator=(const TStandInBehaviour&) = delete;
 };
 
 // The Progress page as the engine sees it.

@@ -62,13 +62,6 @@ TEST_F(ExtractionTest, ExtractorGetsTheExactCommandLineInItsFolderWithTheDestina
     EXPECT_EQ(record[2], L"1") << "the destination did not exist when the extractor started";
 }
 
-// The stand-in's behaviour as the extractor, for one test.
-class TStandInBehaviour {
-public:
-    explicit TStandInBehaviour(const wchar_t* aBehaviour) { SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", aBehaviour); }
-    ~TStandInBehaviour() { SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", nullptr); }
-};
-
 TEST_F(ExtractionTest, AbandonedWaitEndsTheExtractorBeforeItReturns)
 {
     InstallStandInExtractor();

@@ -1,8 +1,9 @@
 // A small program the engine tests start in place of real ones:
 //   stand-in hold <file> <ready-marker>   opens <file> without sharing, then waits to be ended
 //   stand-in sleep <ready-marker>         only waits to be ended (a running "product")
-//   ... "slow.bin" "<destination>"        as the extractor with that mask: writes <destination>\slow.bin
-//                                         as "slow.bin.rar-partial" in four pieces of 4096 bytes,
+//   ... "slow.bin" "<destination>"        as the extractor with that mask (any mask with STAND_IN_EXTRACTOR
+//                                         set to "slow"): writes <destination>\slow.bin as
+//                                         "slow.bin.rar-partial" in four pieces of 4096 bytes,
 //                                         300 ms apart, then renames it into place
 //   anything else                         behaves as the extractor: writes its command line, its
 //                                         working folder and whether its last argument names an
@@ -51,8 +52,16 @@ int wmain(int aCount, wchar_t** aArguments)
         WriteText(aArguments[2], L"ready");
         Sleep(INFINITE);
     }
-    if (aCount >= 3 && std::wstring(aArguments[aCount - 2]) == L"slow.bin") {
-        const std::wstring target = std::wstring(aArguments[aCount - 1]) + L"\\slow.bin";
+    wchar_t behaviour[16] = {};
+    GetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", behaviour, 16);
+    const std::wstring asked = behaviour;
+    if (aCount >= 3 && (std::wstring(aArguments[aCount - 2]) == L"slow.bin" || asked == L"slow")) {
+        std::wstring target = aArguments[aCount - 1];
+        // A destination given with its last backslash ("...\EImzo\") escapes the
+        // closing quote as the C runtime reads the line.
+        if (target.back() == L'"') target.pop_back();
+        if (target.back() != L'\\') target += L'\\';
+        target += L"slow.bin";
         const std::wstring partial = target + L".rar-partial";
         HANDLE file = CreateFileW(partial.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
         if (file == INVALID_HANDLE_VALUE) return 9;
@@ -65,9 +74,6 @@ int wmain(int aCount, wchar_t** aArguments)
         CloseHandle(file);
         return MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING) ? 0 : 9;
     }
-    wchar_t behaviour[16] = {};
-    GetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", behaviour, 16);
-    const std::wstring asked = behaviour;
     if ((asked == L"fail" || asked == L"hang") && aCount > 3) {
         const std::wstring mask = aArguments[aCount - 2];
         std::wstring destination = aArguments[aCount - 1];

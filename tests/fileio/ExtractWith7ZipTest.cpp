@@ -11,7 +11,7 @@
 #include <stdexcept>
 
 using fileio_test::CopyChildProgram;
-using fileio_test::ReadBytes;
+using fileio_test::ReadFileBytes;
 using fileio_test::ReadRecord;
 using test_support::ScratchFolder;
 
@@ -64,7 +64,7 @@ TEST_F(SevenZipFixture, ASingleFileIsThereWhenTrueIsAnswered)
     };
     for (const auto& c : cases) {
         EXPECT_TRUE(ExtractWith7Zip(fProgramFolder, fArchive, L"CHANGE.TXT", c.destination, kPassword)) << c.label;
-        EXPECT_EQ(ReadBytes(FileIOUtils::AddSlash(c.destination) + L"CHANGE.TXT"), "change text") << c.label;
+        EXPECT_EQ(ReadFileBytes(FileIOUtils::AddSlash(c.destination) + L"CHANGE.TXT"), "change text") << c.label;
     }
 }
 
@@ -94,15 +94,15 @@ TEST_F(SevenZipFixture, AWildcardMaskIsTrueOnlyWhenTheProgramSucceeded)
 {
     const std::wstring out = Destination(L"all");
     EXPECT_TRUE(ExtractWith7Zip(fProgramFolder, fArchive, L"*.*", out, kPassword));
-    EXPECT_EQ(ReadBytes(out + L"\\CHANGE.TXT"), "change text");
-    EXPECT_EQ(ReadBytes(out + L"\\notes\\NOTE.TXT"), "note");
+    EXPECT_EQ(ReadFileBytes(out + L"\\CHANGE.TXT"), "change text");
+    EXPECT_EQ(ReadFileBytes(out + L"\\notes\\NOTE.TXT"), "note");
     EXPECT_TRUE(FileIOUtils::FileExist(out + L"\\EMPTY.TXT"));
 
     EXPECT_FALSE(ExtractWith7Zip(fProgramFolder, fArchive, L"*.*", Destination(L"wrong"), L"wrong"));
     EXPECT_FALSE(FileIOUtils::FileExist(Destination(L"wrong\\CHANGE.TXT")));
     // "?" is a wildcard too: the file asked for is named by the mask only.
     EXPECT_TRUE(ExtractWith7Zip(fProgramFolder, fArchive, L"CHANGE.TX?", Destination(L"question"), kPassword));
-    EXPECT_EQ(ReadBytes(Destination(L"question\\CHANGE.TXT")), "change text");
+    EXPECT_EQ(ReadFileBytes(Destination(L"question\\CHANGE.TXT")), "change text");
 }
 
 TEST_F(SevenZipFixture, NothingToRunOrNoPlaceToUnpackIsFalse)
@@ -129,7 +129,7 @@ TEST_F(SevenZipFixture, AnEarlierCopyThatCannotBeRemovedMakesItFalse)
     const std::wstring old = fScratch.WriteFile(L"out\\CHANGE.TXT", "earlier copy");
     SetFileAttributesW(old.c_str(), FILE_ATTRIBUTE_READONLY);
     EXPECT_FALSE(ExtractWith7Zip(fProgramFolder, fArchive, L"CHANGE.TXT", Destination(L"out"), kPassword));
-    EXPECT_EQ(ReadBytes(old), "earlier copy");
+    EXPECT_EQ(ReadFileBytes(old), "earlier copy");
 }
 
 // The exact command line, seen by a stand-in program that records it.

@@ -26,16 +26,10 @@ std::wstring CopyChildProgram(const std::wstring& aTarget)
     return aTarget;
 }
 
-std::string ReadBytes(const std::wstring& aPath)
-{
-    std::ifstream in(std::filesystem::path(aPath), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
 std::vector<std::wstring> ReadRecord(const std::wstring& aPath)
 {
     std::vector<std::wstring> lines;
-    std::istringstream in(ReadBytes(aPath));
+    std::istringstream in(ReadFileBytes(aPath));
     for (std::string line; std::getline(in, line);) {
         std::wstring wide(static_cast<size_t>(MultiByteToWideChar(CP_UTF8, 0, line.data(), static_cast<int>(line.size()),
                                                                   nullptr, 0)),

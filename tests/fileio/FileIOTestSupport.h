@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the file and process tests: copies of the child program under
 // chosen names, a running copy held until the test lets it go, file texts.
+#include "FileBytes.h"
 #include "ScratchFolder.h"
 #include "platform/OwnedHandle.h"
 
@@ -18,8 +19,7 @@ std::wstring BuildPath(const std::wstring& aPath);
 // Copies the test's child program to aTarget (creating its folder) and returns aTarget.
 std::wstring CopyChildProgram(const std::wstring& aTarget);
 
-// The bytes of a file; empty when it cannot be read.
-std::string ReadBytes(const std::wstring& aPath);
+using test_support::ReadFileBytes;
 
 // The lines of a UTF-8 file the child program wrote, as wide texts.
 std::vector<std::wstring> ReadRecord(const std::wstring& aPath);

@@ -10,7 +10,7 @@
 #include <filesystem>
 #include <stdexcept>
 
-using fileio_test::ReadBytes;
+using fileio_test::ReadFileBytes;
 using test_support::ScratchFolder;
 
 namespace {
@@ -80,12 +80,12 @@ TEST(FileIOUtilsTest, CreateFileKeepsAnExistingFileAndCreatesAMissingOne)
     MakeReadOnly(readOnly);
 
     EXPECT_TRUE(FileIOUtils::CreateFile(existing));
-    EXPECT_EQ(ReadBytes(existing), "content");
+    EXPECT_EQ(ReadFileBytes(existing), "content");
     EXPECT_TRUE(FileIOUtils::CreateFile(readOnly));  // opened for reading only
-    EXPECT_EQ(ReadBytes(readOnly), "kept");
+    EXPECT_EQ(ReadFileBytes(readOnly), "kept");
     EXPECT_TRUE(FileIOUtils::CreateFile(scratch.File(L"new.txt")));
     EXPECT_TRUE(FileIOUtils::FileExist(scratch.File(L"new.txt")));
-    EXPECT_EQ(ReadBytes(scratch.File(L"new.txt")), "");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"new.txt")), "");
     EXPECT_THROW(FileIOUtils::CreateFile(scratch.File(L"absent\\new.txt")), EInOutError);
 }
 
@@ -133,7 +133,7 @@ TEST(FileIOUtilsTest, SaveTextToFileAppendsUtf16WithoutByteOrderMark)
     const std::wstring file = scratch.File(L"text.txt");
     EXPECT_TRUE(FileIOUtils::SaveTextToFile(file, L"Аб"));
     EXPECT_TRUE(FileIOUtils::SaveTextToFile(file, L"c\r\n"));
-    EXPECT_EQ(ReadBytes(file), std::string("\x10\x04\x31\x04" "c\0\r\0\n\0", 10));
+    EXPECT_EQ(ReadFileBytes(file), std::string("\x10\x04\x31\x04" "c\0\r\0\n\0", 10));
     EXPECT_THROW(FileIOUtils::SaveTextToFile(scratch.File(L"absent\\text.txt"), L"x"), EInOutError);
 }
 
@@ -145,13 +145,13 @@ TEST(FileIOUtilsTest, CopyFileToPathRespectsOverwrite)
     const std::wstring target = scratch.File(L"dest\\data.bin");
 
     EXPECT_THROW(FileIOUtils::CopyFileToPath(source, scratch.File(L"dest\\"), false), EOSError);
-    EXPECT_EQ(ReadBytes(target), "old");
+    EXPECT_EQ(ReadFileBytes(target), "old");
     FileIOUtils::CopyFileToPath(source, scratch.File(L"dest\\"), true);
-    EXPECT_EQ(ReadBytes(target), "new");
+    EXPECT_EQ(ReadFileBytes(target), "new");
     // A folder given without its backslash still receives the file.
     std::filesystem::create_directories(scratch.Root() / "other");
     FileIOUtils::CopyFileToPath(source, scratch.File(L"other"), false);
-    EXPECT_EQ(ReadBytes(scratch.File(L"other\\data.bin")), "new");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"other\\data.bin")), "new");
     EXPECT_FALSE(FileIOUtils::FileExist(scratch.File(L"otherdata.bin")));
     EXPECT_NO_THROW(FileIOUtils::CopyFileToPath(scratch.File(L"src\\missing.bin"), scratch.File(L"dest\\"), false));
     EXPECT_FALSE(FileIOUtils::FileExist(scratch.File(L"dest\\missing.bin")));
@@ -167,8 +167,8 @@ TEST(FileIOUtilsTest, CopyFilesToPathCopiesTheFilesDirectlyInside)
 
     FileIOUtils::CopyFilesToPath(scratch.File(L"src\\"), scratch.File(L"dest\\"), false);
 
-    EXPECT_EQ(ReadBytes(scratch.File(L"dest\\one.txt")), "1");
-    EXPECT_EQ(ReadBytes(scratch.File(L"dest\\two")), "2");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"dest\\one.txt")), "1");
+    EXPECT_EQ(ReadFileBytes(scratch.File(L"dest\\two")), "2");
     EXPECT_FALSE(std::filesystem::exists(scratch.Root() / "dest" / "inner"));
     EXPECT_FALSE(FileIOUtils::FileExist(scratch.File(L"dest\\three.txt")));
 }

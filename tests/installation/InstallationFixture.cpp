@@ -7,8 +7,6 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 using namespace installer_driver;
 using namespace std::chrono_literals;
@@ -170,17 +168,21 @@ std::wstring InstallationTest::InstallToFinish(const TChoice& aChoice, bool aTyp
     return finishText;
 }
 
+test_support::TRunningProgram InstallationTest::RunProductNamesakeElsewhere() const
+{
+    const std::wstring elsewhere = fScratch.Path() + L"elsewhere\\";
+    std::filesystem::create_directories(elsewhere);
+    std::filesystem::copy_file(DEMO_BUILD_DIR L"\\programs\\demo_harvex\\Harvex.exe", elsewhere + L"HARVEX.EXE");
+    return test_support::TRunningProgram(elsewhere + L"HARVEX.EXE", L"/autoclose=300");
+}
+
 void InstallationTest::RecordInstalled(const std::wstring& aPlatform, const std::wstring& aVersion,
                                        const std::wstring& aBuild)
 {
-    fKey.SetText(L"Platform", aPlatform);
-    fKey.SetText(L"Version", aVersion);
-    fKey.SetText(L"Build", aBuild);
-    fKey.SetText(L"FullVersion", aPlatform + L"." + aVersion + L"." + aBuild);
-    fKey.SetText(L"InstallPath", fInstallFolder);
+    fKey.RecordInstalledVersion(aPlatform, aVersion, aBuild, fInstallFolder);
     // The wizard offers an update or a repair only where the product's executable is.
     std::filesystem::create_directories(ProductFolder());
-    WriteBytes(ProductFolder() + L"Harvex.exe", "the earlier version");
+    WriteFileBytes(ProductFolder() + L"Harvex.exe", "the earlier version");
 }
 
 void InstallationTest::ExpectShortcuts()
@@ -205,23 +207,6 @@ void InstallationTest::ExpectShortcuts()
     EXPECT_EQ(LinkFilesIn(UserDesktop()), (std::vector<std::wstring>{L"Сорвента.lnk"}));
 }
 
-std::map<std::wstring, std::wstring> InstallationTest::ProductKeyValues() const
-{
-    std::map<std::wstring, std::wstring> values;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_CURRENT_USER, L"SOFTWARE\\TVX\\Corvello", 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256] = {};
-        DWORD nameLength = 256, type = 0;
-        BYTE data[4096] = {};
-        DWORD size = sizeof(data) - sizeof(wchar_t);
-        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-        values[name] = type == REG_SZ ? reinterpret_cast<const wchar_t*>(data) : L"(not text)";
-    }
-    RegCloseKey(key);
-    return values;
-}
-
 void InstallationTest::ExpectRecorded(const std::wstring& aLastWorked)
 {
     const size_t dot1 = aLastWorked.find(L'.'), dot2 = aLastWorked.rfind(L'.');
@@ -241,25 +226,12 @@ void InstallationTest::ExpectRecorded(const std::wstring& aLastWorked)
         {L"ScriptExecuterState", L"0"},
         {L"DownloadedVersion", L""},
     };
-    EXPECT_EQ(ProductKeyValues(), expected);
-}
-
-std::string InstallationTest::ReadBytes(const std::wstring& aPath)
-{
-    std::ifstream in(std::filesystem::path(aPath), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void InstallationTest::WriteBytes(const std::wstring& aPath, const std::string& aBytes)
-{
-    std::ofstream(std::filesystem::path(aPath), std::ios::binary) << aBytes;
+    EXPECT_EQ(fKey.Values(), expected);
 }
 
 std::string InstallationTest::SourceFile(const std::string& aName)
 {
-    return ReadBytes(std::filesystem::path(DEMO_PRODUCT_SOURCE "/" + aName).wstring());
+    return ReadFileBytes(std::filesystem::path(DEMO_PRODUCT_SOURCE "/" + aName).wstring());
 }
 
 bool InstallationTest::Exists(const std::wstring& aPath)
@@ -288,9 +260,9 @@ void InstallationTest::ExpectProductFilesFromPayload()
         {L"Harvex\\WordDoc\\Shablons\\Invoice.dot", "Invoice.dot"},
     };
     for (const auto& f : files)
-        EXPECT_EQ(ReadBytes(fInstallFolder + f.installed), SourceFile(f.source)) << testing::PrintToString(f.installed);
+        EXPECT_EQ(ReadFileBytes(fInstallFolder + f.installed), SourceFile(f.source)) << testing::PrintToString(f.installed);
     EXPECT_FALSE(Exists(fInstallFolder + L"Data\\WorkData510\\WorkData1.abs"));
     EXPECT_FALSE(Exists(fInstallFolder + L"Harvex\\Help\\Readme1.txt"));
     EXPECT_FALSE(Exists(fInstallFolder + L"Harvex\\Obsolete.txt"));  // not in the file list
-    EXPECT_GT(ReadBytes(ProductFolder() + L"Harvex.exe").size(), 10000u);
+    EXPECT_GT(ReadFileBytes(ProductFolder() + L"Harvex.exe").size(), 10000u);
 }

@@ -2,7 +2,9 @@
 // Runs the installer carrying the demonstration payload as a separate process
 // and drives it through its real window; checks what lands on disk, on the
 // desktops and in the registry.
+#include "FileBytes.h"
 #include "InstallerDriver.h"
+#include "RunningProgram.h"
 #include "WinTestSupport.h"
 #include "platform/ShellLink.h"
 
@@ -36,6 +38,9 @@ struct TChoice {
     bool RemoteAssistant = true;
 };
 
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
+
 class InstallationTest : public testing::Test {
 protected:
     void SetUp() override;
@@ -54,6 +59,10 @@ protected:
     // A whole installation to the Finish page, then "Закрыть"; the Finish page's text.
     std::wstring InstallToFinish(const TChoice& aChoice = {}, bool aTypeFolder = true);
 
+    // A copy of the product's executable under another letter case, running from
+    // another folder until the object goes.
+    test_support::TRunningProgram RunProductNamesakeElsewhere() const;
+
     // The registry as a previous installation of aVersion in the install folder leaves it.
     void RecordInstalled(const std::wstring& aPlatform, const std::wstring& aVersion, const std::wstring& aBuild);
 
@@ -61,10 +70,7 @@ protected:
     void ExpectShortcuts();
     void ExpectRecorded(const std::wstring& aLastWorked);  // "P.V.B" of LastWorked* values
     void ExpectProductFilesFromPayload();
-    std::map<std::wstring, std::wstring> ProductKeyValues() const;
 
-    static std::string ReadBytes(const std::wstring& aPath);
-    static void WriteBytes(const std::wstring& aPath, const std::string& aBytes);
     static std::string SourceFile(const std::string& aName);  // a file of the demonstration product
     static bool Exists(const std::wstring& aPath);
 

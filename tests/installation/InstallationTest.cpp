@@ -19,20 +19,20 @@ TEST_F(InstallationTest, NewInstallationWithAllComponents)
 {
     // Shortcuts an earlier edition left: all go, the product's own is made on the user's desktop only.
     for (const wchar_t* old : {L"Сорвента.lnk", L"Харвекс, V2.lnk", L"Тарвис шаблоны.lnk"})
-        WriteBytes(AllUsersDesktop() + old, "old");
-    WriteBytes(UserDesktop() + L"Мелдор, V2.lnk", "old");
+        WriteFileBytes(AllUsersDesktop() + old, "old");
+    WriteFileBytes(UserDesktop() + L"Мелдор, V2.lnk", "old");
 
     EXPECT_EQ(InstallToFinish(), kSuccess);
 
     ExpectProductFilesFromPayload();
     EXPECT_TRUE(Exists(ProductFolder() + L"AA_v3.exe"));
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), ReadBytes(DEMO_BUILD_DIR L"\\verinfo.ini"));
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"unrar.exe"), ReadBytes(DEMO_BUILD_DIR L"\\payload\\UNRAR.1049"));
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"rar.exe"), ReadBytes(DEMO_BUILD_DIR L"\\payload\\RAR.1049"));
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"verinfo.ini"), ReadFileBytes(DEMO_BUILD_DIR L"\\verinfo.ini"));
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"unrar.exe"), ReadFileBytes(DEMO_BUILD_DIR L"\\payload\\UNRAR.1049"));
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"rar.exe"), ReadFileBytes(DEMO_BUILD_DIR L"\\payload\\RAR.1049"));
     ExpectShortcuts();
     ExpectRecorded(L"0.0.0");
     // The wizard's run is logged beside the staging folder too.
-    const std::string log = ReadBytes(ProductFolder() + L"install.log");
+    const std::string log = ReadFileBytes(ProductFolder() + L"install.log");
     for (const char* line : {"\xEF\xBB\xBF", "Installer of version 5.10.158, wizard", "Mode: new installation",
                              "components product,eimzo,aa", "Step done: E-Imzo", "Outcome: completed"})
         EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -58,14 +58,14 @@ TEST_F(InstallationTest, InstallingTwiceKeepsOneShortcutEachAndTheUsersFiles)
         {L"Harvex\\GrDef.ini", false},
         {L"Data\\NSIData\\NSIData.abs", false},
     };
-    for (const auto& e : edits) WriteBytes(InstallFolder() + e.file, "the user's own data");
+    for (const auto& e : edits) WriteFileBytes(InstallFolder() + e.file, "the user's own data");
 
     // The second run finds the version installed: a repair, in the same folder.
     EXPECT_EQ(InstallToFinish({true, true, true}, /*aTypeFolder=*/false),
               L"Мастер установки успешно обновил программу на Вашем компьютере.");
 
     for (const auto& e : edits) {
-        const std::string now = ReadBytes(InstallFolder() + e.file);
+        const std::string now = ReadFileBytes(InstallFolder() + e.file);
         if (e.kept)
             EXPECT_EQ(now, "the user's own data") << testing::PrintToString(std::wstring(e.file));
         else
@@ -106,7 +106,7 @@ TEST_F(InstallationTest, OnlyEImzoWritesShortcutsAndToolsButRecordsNoProductVers
         EXPECT_TRUE(Exists(ProductFolder() + file)) << testing::PrintToString(std::wstring(file));
     // The product's files were not installed: nothing claims their version.
     EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
-    EXPECT_TRUE(ProductKeyValues().empty());
+    EXPECT_TRUE(fKey.Values().empty());
     // The product's archive was staged but never unpacked in full.
     EXPECT_TRUE(Exists(StagingFolder() + L"Harvex.rar"));
     ExpectShortcuts();
@@ -134,24 +134,14 @@ TEST_F(InstallationTest, AbandonedDuringTheEImzoWaitKeepsTheProductWithItsRecord
     EXPECT_FALSE(Exists(ProductFolder() + L"AA_v3.exe"));
     EXPECT_TRUE(LinkFilesIn(AllUsersDesktop()).empty());
     EXPECT_TRUE(LinkFilesIn(UserDesktop()).empty());
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), ReadBytes(DEMO_BUILD_DIR L"\\verinfo.ini"));
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"verinfo.ini"), ReadFileBytes(DEMO_BUILD_DIR L"\\verinfo.ini"));
     EXPECT_TRUE(Exists(StagingFolder() + L"verinfo.ini"));
     ExpectRecorded(L"0.0.0");
 }
 
 TEST_F(InstallationTest, InstallIsRefusedWhileAProgramNamedLikeTheProductRuns)
 {
-    // A copy of the product's executable under another letter case, from another folder.
-    const std::wstring elsewhere = fScratch.Path() + L"elsewhere\\";
-    std::filesystem::create_directories(elsewhere);
-    std::filesystem::copy_file(DEMO_BUILD_DIR L"\\programs\\demo_harvex\\Harvex.exe", elsewhere + L"HARVEX.EXE");
-    STARTUPINFOW startup{};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process{};
-    std::wstring commandLine = L"\"" + elsewhere + L"HARVEX.EXE\" /autoclose=300";
-    ASSERT_TRUE(CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
-                               &process));
-
+    const test_support::TRunningProgram namesake = RunProductNamesakeElsewhere();
     TInstallerRun run(DEMO_INSTALLER);
     StartToNewsPage(run, {});
     ASSERT_FALSE(HasFatalFailure());
@@ -161,12 +151,7 @@ TEST_F(InstallationTest, InstallIsRefusedWhileAProgramNamedLikeTheProductRuns)
     EXPECT_EQ(*refusal, WizardTexts::ProgramRunning);
     EXPECT_EQ(run.ActivePage(), TPage::News);
     EXPECT_FALSE(Exists(StagingFolder() + L"Harvex.rar"));
-
-    TerminateProcess(process.hProcess, 0);
-    WaitForSingleObject(process.hProcess, 10000);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    EXPECT_TRUE(ProductKeyValues().empty());
+    EXPECT_TRUE(fKey.Values().empty());
 }
 
 TEST_F(InstallationTest, AntivirusMessageWhenTheTrialExtractionYieldsNoExecutable)
@@ -174,7 +159,7 @@ TEST_F(InstallationTest, AntivirusMessageWhenTheTrialExtractionYieldsNoExecutabl
     // The trial extraction's folder cannot come into being (a file holds its name),
     // so the product's executable does not appear, as when an antivirus program takes it.
     std::filesystem::create_directories(StagingFolder());
-    WriteBytes(StagingFolder() + L"Harvex", "not a folder");
+    WriteFileBytes(StagingFolder() + L"Harvex", "not a folder");
     TInstallerRun run(DEMO_INSTALLER);
     StartToNewsPage(run, {});
     ASSERT_FALSE(HasFatalFailure());
@@ -184,7 +169,7 @@ TEST_F(InstallationTest, AntivirusMessageWhenTheTrialExtractionYieldsNoExecutabl
     EXPECT_EQ(*warning, std::wstring(WizardTexts::AntivirusBlocked) + InstallFolder());
     EXPECT_EQ(run.ActivePage(), TPage::News);
     EXPECT_FALSE(Exists(ProductFolder() + L"GrDef.ini"));
-    EXPECT_TRUE(ProductKeyValues().empty());
+    EXPECT_TRUE(fKey.Values().empty());
 }
 
 TEST_F(InstallationTest, AFailedCopyIsReportedAndTheRegistryLeftAsItWas)
@@ -192,10 +177,10 @@ TEST_F(InstallationTest, AFailedCopyIsReportedAndTheRegistryLeftAsItWas)
     RecordInstalled(L"5", L"10", L"150");
     fKey.SetText(L"UpdateState", L"0");
     fKey.SetText(L"LastWorkedBuild", L"140");
-    const auto before = ProductKeyValues();
+    const auto before = fKey.Values();
     // Another program holds an installed file that the manifest replaces, without sharing.
     std::filesystem::create_directories(ProductFolder());
-    WriteBytes(ProductFolder() + L"GrDef.ini", "held");
+    WriteFileBytes(ProductFolder() + L"GrDef.ini", "held");
     HANDLE held = CreateFileW((ProductFolder() + L"GrDef.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                               nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
@@ -215,11 +200,11 @@ TEST_F(InstallationTest, AFailedCopyIsReportedAndTheRegistryLeftAsItWas)
     EXPECT_TRUE(run.WaitForExit(60s));
     CloseHandle(held);
 
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "held");
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"GrDef.ini"), "held");
     EXPECT_FALSE(Exists(ProductFolder() + L"Harvex.ini"));  // the others were taken out again
     // No manifest beside the product claims the offered version either.
     EXPECT_FALSE(Exists(ProductFolder() + L"verinfo.ini"));
-    EXPECT_EQ(ProductKeyValues(), before);
+    EXPECT_EQ(fKey.Values(), before);
 }
 
 }  // namespace

@@ -7,16 +7,15 @@
 #include "PayloadDigests.h"
 #include "PayloadFolder.h"
 #include "PeResources.h"
+#include "RunningProgram.h"
 #include "installer/ControlIds.h"
 #include "installer/WizardTexts.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
-#include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
 
 using namespace installer_driver;
 using namespace std::chrono_literals;
@@ -33,7 +32,7 @@ std::wstring PackVariant(const test_support::ScratchFolder& aScratch,
     for (const auto& entry : std::filesystem::directory_iterator(demo))
         std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
                                    std::filesystem::copy_options::overwrite_existing);
-    for (const auto& [name, bytes] : aReplaced) std::ofstream(folder / name, std::ios::binary) << bytes;
+    for (const auto& [name, bytes] : aReplaced) WriteFileBytes(folder / name, bytes);
     const std::wstring installer = aScratch.Path() + L"Variant.exe";
     const TPeImage stub = TPeImage::Load(std::filesystem::path(INSTALL_STUB));
     std::vector<TResourceEntry> resources = stub.Resources();
@@ -44,15 +43,7 @@ std::wstring PackVariant(const test_support::ScratchFolder& aScratch,
     return installer;
 }
 
-std::string FileAt(const std::filesystem::path& aPath)
-{
-    std::ifstream in(aPath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-std::string DemoFile(const wchar_t* aName) { return FileAt(std::filesystem::path(DEMO_BUILD_DIR) / aName); }
+std::string DemoFile(const wchar_t* aName) { return ReadFileBytes(std::filesystem::path(DEMO_BUILD_DIR) / aName); }
 
 // The demonstration file list with aExtra lines put in after its second entry.
 std::string FileListWith(const std::string& aExtra)
@@ -63,31 +54,12 @@ std::string FileListWith(const std::string& aExtra)
 }
 
 // A program holding a file open without sharing until the object goes.
-class THeldFile {
+class THeldFile : public test_support::TRunningProgram {
 public:
     THeldFile(const std::wstring& aFile, const std::wstring& aMarker)
+        : TRunningProgram(STAND_IN, L"hold \"" + aFile + L"\" \"" + aMarker + L"\"", aMarker)
     {
-        std::wstring command = L"\"" + std::wstring(STAND_IN) + L"\" hold \"" + aFile + L"\" \"" + aMarker + L"\"";
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        if (!CreateProcessW(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &fProcess))
-            return;
-        for (int wait = 0; wait < 300 && GetFileAttributesW(aMarker.c_str()) == INVALID_FILE_ATTRIBUTES; ++wait)
-            Sleep(100);
     }
-    ~THeldFile()
-    {
-        if (fProcess.hProcess == nullptr) return;
-        TerminateProcess(fProcess.hProcess, 0);
-        WaitForSingleObject(fProcess.hProcess, 10000);
-        CloseHandle(fProcess.hThread);
-        CloseHandle(fProcess.hProcess);
-    }
-    THeldFile(const THeldFile&) = delete;
-    THeldFile& operator=(const THeldFile&) = delete;
-
-private:
-    PROCESS_INFORMATION fProcess{};
 };
 
 class RollbackInstallationTest : public InstallationTest {
@@ -106,10 +78,10 @@ protected:
               L"Data\\NSIUser\\NSIUser.abs", L"Data\\WorkData510\\WorkData.abs",
               L"Harvex\\WordDoc\\Shablons\\Declaration.dot", L"Harvex\\verinfo.ini", L"Harvex\\rar.exe"}) {
             std::filesystem::create_directories(std::filesystem::path(InstallFolder() + file).parent_path());
-            WriteBytes(InstallFolder() + file, "earlier " + std::filesystem::path(file).filename().string());
+            WriteFileBytes(InstallFolder() + file, "earlier " + std::filesystem::path(file).filename().string());
         }
         SetFileAttributesW((InstallFolder() + L"Harvex\\GrDef.ini").c_str(), FILE_ATTRIBUTE_HIDDEN);
-        fRegistryBefore = ProductKeyValues();
+        fRegistryBefore = fKey.Values();
         fFolderBefore = Snapshot();
     }
     void TearDown() override
@@ -127,7 +99,7 @@ protected:
     {
         const auto now = Snapshot();
         EXPECT_TRUE(now == fFolderBefore) << test_support::DescribeDifferences(fFolderBefore, now);
-        EXPECT_EQ(ProductKeyValues(), fRegistryBefore);
+        EXPECT_EQ(fKey.Values(), fRegistryBefore);
         EXPECT_FALSE(Exists(StagingFolder() + L"rollback.journal"));
     }
 
@@ -153,7 +125,7 @@ struct TFailedUpdate {
 
 TEST_F(RollbackInstallationTest, FailedUpdatesLeaveTheEarlierInstallationExactlyAsItWas)
 {
-    const std::string standIn = FileAt(std::filesystem::path(STAND_IN));
+    const std::string standIn = ReadFileBytes(std::filesystem::path(STAND_IN));
     const TFailedUpdate cases[] = {
         {"a listed file missing from the archive",
          {{L"RESINFO.1049", FileListWith("Absent.txt\r\n")}},
@@ -236,7 +208,7 @@ void AbandonUpdate(TInstallerRun& aRun, const std::function<bool()>& aDuring)
 TEST_F(RollbackInstallationTest, AbandonedDuringTheExtractionTheExtractorIsEndedAndNothingCopied)
 {
     SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", L"hang");  // writes part of the files, then waits
-    TInstallerRun run(PackVariant(fScratch, {{L"UNRAR.1049", FileAt(std::filesystem::path(STAND_IN))}}));
+    TInstallerRun run(PackVariant(fScratch, {{L"UNRAR.1049", ReadFileBytes(std::filesystem::path(STAND_IN))}}));
     StartUpdate(run);
     ASSERT_FALSE(HasFatalFailure());
     const std::wstring partial = StagingFolder() + L"Harvex\\Partial.txt";
@@ -306,9 +278,9 @@ TEST_F(RollbackInstallationTest, ProductLeftOutInAnUpdateKeepsItsVersionRecordsA
     ASSERT_TRUE(run.WaitForPage(TPage::Finish, 300s));
     run.Press(idNext);
     EXPECT_TRUE(run.WaitForExit(60s));
-    EXPECT_EQ(ProductKeyValues(), fRegistryBefore);
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), "earlier verinfo.ini");
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "earlier GrDef.ini");
+    EXPECT_EQ(fKey.Values(), fRegistryBefore);
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"verinfo.ini"), "earlier verinfo.ini");
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"GrDef.ini"), "earlier GrDef.ini");
 }
 
 TEST_F(RollbackInstallationTest, ACompanionOrShortcutThatFailsIsARemarkAndTheProductsVersionIsRecorded)
@@ -332,10 +304,37 @@ TEST_F(RollbackInstallationTest, ACompanionOrShortcutThatFailsIsARemarkAndThePro
     EXPECT_NE(finish.find(L"Ammy admin"), std::wstring::npos) << testing::PrintToString(finish);
     EXPECT_NE(finish.find(L"Тарвис шаблоны.lnk"), std::wstring::npos) << testing::PrintToString(finish);
     // The product's files are the new ones; the kept ones stay the user's.
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), SourceFile("GrDef.ini"));
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"Harvex.ini"), "earlier Harvex.ini");
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"verinfo.ini"), DemoFile(L"verinfo.ini"));
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"GrDef.ini"), SourceFile("GrDef.ini"));
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"Harvex.ini"), "earlier Harvex.ini");
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"verinfo.ini"), DemoFile(L"verinfo.ini"));
     ExpectRecorded(L"5.10.150");
+}
+
+TEST_F(RollbackInstallationTest, AFailedEImzoExtractionIsARemarkAndNoSetupIsStarted)
+{
+    // An earlier run's setup stays in the staging folder; this run's extractor fails.
+    std::filesystem::create_directories(StagingFolder() + L"EImzo");
+    std::filesystem::copy_file(DEMO_BUILD_DIR L"\\programs\\demo_eimzo\\EImzo.exe", StagingFolder() + L"EImzo\\EImzo.exe");
+    SetEnvironmentVariableW(L"STAND_IN_EXTRACTOR", L"fail");
+    SetEnvironmentVariableW(L"DEMO_AUTOCLOSE_SECONDS", nullptr);  // a setup once started waits for its user
+    TInstallerRun run(PackVariant(fScratch, {{L"UNRAR.1049", ReadFileBytes(std::filesystem::path(STAND_IN))}}));
+    StartToNewsPage(run, {false, true, false}, /*aTypeFolder=*/false);
+    ASSERT_FALSE(HasFatalFailure());
+    run.Press(idNext);
+    bool setupShown = false;
+    ASSERT_TRUE(run.WaitUntil(
+        [&] {
+            setupShown = setupShown || FindWindowTitled(L"E-Imzo") != nullptr;
+            return setupShown || run.ActivePage() == TPage::Finish;
+        },
+        300s));
+    EXPECT_FALSE(setupShown) << "a setup the failed extraction did not write was started";
+    EXPECT_EQ(run.TextOf(idLbl5), L"Программа установлена с замечаниями:\r\nE-Imzo: распаковка архива завершилась с "
+                                  L"кодом 7, программа установки не запущена");
+    EXPECT_TRUE(run.MessageBoxes().empty());
+    run.Press(idNext);
+    EXPECT_TRUE(run.WaitForExit(60s));
+    EXPECT_EQ(fKey.Values(), fRegistryBefore);
 }
 
 // The Unix path of a Windows path, from Wine's own export; empty elsewhere.
@@ -358,7 +357,7 @@ TEST_F(RollbackInstallationTest, ALinkMadeBeforehandInTheStagingFolderIsNeverFol
     // the host system shows there as a folder that is a reparse point.
     const std::wstring outside = fScratch.Path() + L"Outside\\";
     std::filesystem::create_directories(outside);
-    WriteBytes(outside + L"victim.txt", "not the installer's");
+    WriteFileBytes(outside + L"victim.txt", "not the installer's");
     std::filesystem::create_directories(StagingFolder());
     const std::string target = UnixPathOf(outside), link = UnixPathOf(StagingFolder() + L"Harvex");
     if (target.empty() || link.empty()) GTEST_SKIP() << "no host system to make a link with";

@@ -2,6 +2,7 @@
 // no checksums at all (an older packer's installer), is refused at the first
 // show with the message asking for a new download; nothing is written to the
 // temporary folder and the program ends with exit code 0.
+#include "FileBytes.h"
 #include "RealInstaller.h"
 #include "ScratchFolder.h"
 #include "engine/ProductFacts.h"
@@ -20,18 +21,6 @@
 using namespace real_installer;
 
 namespace {
-
-std::string ReadAll(const std::wstring& aPath)
-{
-    std::ifstream in(std::filesystem::path(aPath), std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-void WriteAll(const std::wstring& aPath, const std::string& aBytes)
-{
-    std::ofstream out(std::filesystem::path(aPath), std::ios::binary | std::ios::trunc);
-    out.write(aBytes.data(), std::streamsize(aBytes.size()));
-}
 
 // Where the installer's file holds the product's variant of a payload.
 uint64_t PayloadOffset(const std::wstring& aInstaller, const wchar_t* aName)
@@ -72,26 +61,26 @@ TEST(DamagedInstallerTest, RefusedAtTheFirstShowBeforeAnythingIsWritten)
     } cases[] = {
         {"a flipped byte of the manifest",
          [](const std::wstring& aInstaller) {
-             std::string bytes = ReadAll(aInstaller);
+             std::string bytes = test_support::ReadFileBytes(aInstaller);
              bytes[PayloadOffset(aInstaller, L"VERINFO") + 20] ^= 0x20;
-             WriteAll(aInstaller, bytes);
+             test_support::WriteFileBytes(aInstaller, bytes);
          }},
         {"a flipped byte of the extractor",
          [](const std::wstring& aInstaller) {
-             std::string bytes = ReadAll(aInstaller);
+             std::string bytes = test_support::ReadFileBytes(aInstaller);
              bytes[PayloadOffset(aInstaller, L"UNRAR") + 1000] ^= 0x01;
-             WriteAll(aInstaller, bytes);
+             test_support::WriteFileBytes(aInstaller, bytes);
          }},
         {"no checksums (an older packer's installer)",
          [](const std::wstring& aInstaller) {
              // The checksum resource's name in the resource directory, one letter changed.
-             std::string bytes = ReadAll(aInstaller);
+             std::string bytes = test_support::ReadFileBytes(aInstaller);
              std::string name;
              for (const wchar_t* c = Product::PayloadChecksums; *c != 0; ++c) name += {static_cast<char>(*c), '\0'};
              const size_t at = bytes.find(name);
              ASSERT_NE(at, std::string::npos);
              bytes[at] = 'Q';
-             WriteAll(aInstaller, bytes);
+             test_support::WriteFileBytes(aInstaller, bytes);
          }},
     };
     for (const auto& c : cases) {

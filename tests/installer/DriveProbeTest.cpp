@@ -1,4 +1,5 @@
 // The drive and folder probes behind the install folder rules.
+#include "WinTestSupport.h"
 #include "installer/DriveProbe.h"
 
 #include <windows.h>
@@ -14,14 +15,6 @@ std::wstring CurrentDirectory()
     std::vector<wchar_t> buffer(GetCurrentDirectoryW(0, nullptr));
     GetCurrentDirectoryW(static_cast<DWORD>(buffer.size()), buffer.data());
     return buffer.data();
-}
-
-wchar_t MissingDrive()
-{
-    const DWORD drives = GetLogicalDrives();
-    for (int letter = 'Z'; letter >= 'E'; --letter)
-        if ((drives & (1u << (letter - 'A'))) == 0) return static_cast<wchar_t>(letter);
-    return 0;
 }
 
 // The test prefix maps D: to a folder beside it; renaming that folder makes D:
@@ -83,7 +76,7 @@ TEST(GetDriveSpaceTest, ExistingDriveReportsItsSpaceAndRestoresTheCurrentDirecto
 
 TEST(GetDriveSpaceTest, MissingDriveIsNotOkAndLeavesTheCurrentDirectory)
 {
-    const wchar_t missing = MissingDrive();
+    const wchar_t missing = test_support::MissingDriveLetter();
     ASSERT_NE(missing, 0);
     const std::wstring before = CurrentDirectory();
     const TDriveSpace space = GetDriveSpace(missing);

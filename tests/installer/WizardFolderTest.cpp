@@ -8,15 +8,6 @@ namespace {
 
 const wchar_t* const NotEnoughSpace = L"На выбранном диске не достаточно места.\rУкажите другой путь установки";
 
-// A drive letter that names no drive on this machine.
-wchar_t MissingDrive()
-{
-    const DWORD drives = GetLogicalDrives();
-    for (int letter = 'Z'; letter >= 'E'; --letter)
-        if ((drives & (1u << (letter - 'A'))) == 0) return static_cast<wchar_t>(letter);
-    return 0;
-}
-
 struct TTypedFolder {
     std::wstring Typed;
     std::wstring Kept;  // empty: refused with the space message
@@ -26,7 +17,7 @@ class WizardFolderTest : public WizardTest {};
 
 TEST_F(WizardFolderTest, LeavingTheFieldAppliesTheFolderRules)
 {
-    const wchar_t missing = MissingDrive();
+    const wchar_t missing = test_support::MissingDriveLetter();
     ASSERT_NE(missing, 0);
     const std::vector<TTypedFolder> cases = {
         {L"C:\\", L"C:\\TVX\\"},
@@ -100,7 +91,7 @@ TEST_F(WizardFolderTest, BrowseButtonTakingTheFocusDoesNotCheckTheHalfTypedFolde
 {
     OpenWizard();
     SetFocus(Controls().Diredt1);
-    const std::wstring halfTyped = std::wstring(1, MissingDrive()) + L":\\Pro";
+    const std::wstring halfTyped = std::wstring(1, test_support::MissingDriveLetter()) + L":\\Pro";
     SetWindowTextW(Controls().Diredt1, halfTyped.c_str());
     SetFocus(Controls().Diredt1Browse);
     EXPECT_EQ(TextOf(Controls().Diredt1), halfTyped);
@@ -120,7 +111,7 @@ TEST_F(WizardFolderTest, ChosenFolderGetsTvxAndItsSpaceCheck)
     EXPECT_EQ(TextOf(Controls().Diredt1), L"C:\\Programs\\TVX\\");
     EXPECT_TRUE(fDialogs.Messages.empty());
 
-    const wchar_t missing = MissingDrive();
+    const wchar_t missing = test_support::MissingDriveLetter();
     fDialogs.FolderChoice = std::wstring(1, missing) + L":\\Programs";
     Press(Controls().Diredt1Browse);
     EXPECT_EQ(TextOf(Controls().Diredt1), L"");

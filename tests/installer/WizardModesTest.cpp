@@ -12,11 +12,7 @@ protected:
     void RecordInstalled(const std::wstring& aPlatform, const std::wstring& aVersion, const std::wstring& aBuild,
                          const std::wstring& aPath)
     {
-        fProductKey.SetText(L"Platform", aPlatform);
-        fProductKey.SetText(L"Version", aVersion);
-        fProductKey.SetText(L"Build", aBuild);
-        fProductKey.SetText(L"FullVersion", aPlatform + L"." + aVersion + L"." + aBuild);
-        fProductKey.SetText(L"InstallPath", aPath);
+        fProductKey.RecordInstalledVersion(aPlatform, aVersion, aBuild, aPath);
     }
 
     test_support::ScratchFolder fInstalled;

@@ -1,5 +1,6 @@
 // SaveMemoToFile on a real multi-line edit control and real files.
 #include "Keltrix.Vcl.Utils/OtherUtils.h"
+#include "FileBytes.h"
 #include "ScratchFolder.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +30,6 @@ public:
 private:
     HWND fWindow;
 };
-
-std::string ReadBytes(const fs::path& aPath)
-{
-    std::ifstream in(aPath, std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
 
 std::string Utf16Le(const std::u16string& aText)
 {
@@ -91,7 +86,7 @@ TEST(SaveMemoToFile, AppendsTheControlsLinesInTheFilesEncoding)
         if (c.existing) folder.WriteFile(L"Заметки.txt", *c.existing);
         Memo memo(c.memo);
         EXPECT_TRUE(OtherUtils::SaveMemoToFile(memo.Handle(), file));
-        EXPECT_EQ(ReadBytes(file), c.expected);
+        EXPECT_EQ(test_support::ReadFileBytes(file), c.expected);
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Root()), fs::directory_iterator()), 1) << "a file left beside it";
     }
 }
@@ -103,7 +98,7 @@ TEST(SaveMemoToFile, ReplacedFileKeepsItsAttributes)
     ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
     Memo memo(L"C");
     EXPECT_TRUE(OtherUtils::SaveMemoToFile(memo.Handle(), file));
-    EXPECT_EQ(ReadBytes(file), "A\r\nC\r\n");
+    EXPECT_EQ(test_support::ReadFileBytes(file), "A\r\nC\r\n");
     EXPECT_EQ(GetFileAttributesW(file.c_str()) & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE),
               static_cast<DWORD>(FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_ARCHIVE));
 }
@@ -123,7 +118,7 @@ TEST(SaveMemoToFile, FailureLeavesTheFileAsItWas)
         const std::wstring file = folder.WriteFile(L"a.txt", "A\r\n");
         ASSERT_TRUE(SetFileAttributesW(file.c_str(), FILE_ATTRIBUTE_READONLY));
         EXPECT_FALSE(OtherUtils::SaveMemoToFile(memo.Handle(), file));
-        EXPECT_EQ(ReadBytes(file), "A\r\n");
+        EXPECT_EQ(test_support::ReadFileBytes(file), "A\r\n");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Root()), fs::directory_iterator()), 1);
     }
     {
@@ -134,7 +129,7 @@ TEST(SaveMemoToFile, FailureLeavesTheFileAsItWas)
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         EXPECT_FALSE(OtherUtils::SaveMemoToFile(memo.Handle(), file));
         CloseHandle(held);
-        EXPECT_EQ(ReadBytes(file), "A\r\n");
+        EXPECT_EQ(test_support::ReadFileBytes(file), "A\r\n");
         EXPECT_EQ(std::distance(fs::directory_iterator(folder.Root()), fs::directory_iterator()), 1);
     }
     {

@@ -9,11 +9,13 @@
 
 #include "format/ArchiveReader.h"
 #include "format/ArchiveWriter.h"
+#include "pack/X86Filter.h"
 #include "streams/ByteSource.h"
 #include "streams/DataSink.h"
 #include "support/OfficialDecoder.h"
 #include "support/Sha256.h"
 #include "support/TestFiles.h"
+#include "unpack/StandardFilters.h"
 
 namespace {
 
@@ -67,6 +69,36 @@ Bytes records() {
     return b;
 }
 
+// x86 code as a linker leaves it: calls and jumps (E8/E9 and a 32-bit displacement) to a
+// few hundred functions among other instructions, behind an ELF header. Spans several
+// filter blocks and ends inside one; some displacements point past the image's end.
+Bytes program(std::size_t size, unsigned seed) {
+    std::mt19937 rng(seed);
+    Bytes b = {0x7F, 'E', 'L', 'F', 1, 1, 1, 0};
+    std::vector<std::uint32_t> functions(300);
+    for (auto& f : functions) f = rng() % std::uint32_t(size);
+    while (b.size() < size) {
+        const std::uint32_t here = std::uint32_t(b.size());
+        switch (rng() % 6) {
+        case 0:
+        case 1: {
+            std::uint32_t target = functions[rng() % functions.size()];
+            if (rng() % 50 == 0) target = 0x1000000u + rng() % 0x100;  // beyond the image
+            std::uint32_t rel = target - (here + 5);
+            b.push_back(rng() % 4 ? 0xE8 : 0xE9);
+            for (int i = 0; i < 4; ++i) b.push_back(std::uint8_t(rel >> (8 * i)));
+            break;
+        }
+        case 2: b.insert(b.end(), {0x48, 0x89, 0xE5}); break;
+        case 3: b.insert(b.end(), {0x48, 0x8B, 0x45, std::uint8_t(rng() % 64 * 8)}); break;
+        case 4: b.push_back(0xC3); break;
+        default: b.push_back(std::uint8_t(rng()));
+        }
+    }
+    b.resize(size);
+    return b;
+}
+
 struct Input {
     std::string name;
     Bytes data;
@@ -83,6 +115,8 @@ const std::vector<Input>& inputs() {
         {"far.bin", farRepeats()},
         {"records.bin", records()},
         {"text-again.txt", text(50000, 1)},  // the start of text.txt: found across entries when solid
+        {"program", program(300000, 13)},    // the x86 filter, in three blocks
+        {"program-again", program(20000, 13)},  // filtered again at its own file offsets when solid
     };
     return v;
 }
@@ -146,6 +180,10 @@ TEST(Pack, LongerInputsCrossTheEncodersBufferAndReadBack) {
     Bytes tail = noise(1 << 20, 12);
     big.insert(big.end(), tail.begin(), tail.end());
     big.insert(big.end(), tail.begin(), tail.begin() + 100000);  // 1 MiB back, after the move
+    // A block seen again almost the dictionary's size back.
+    const std::size_t back = rar::Pack29::kDictionarySize - 0x200;
+    Bytes again(big.end() - std::ptrdiff_t(back), big.end() - std::ptrdiff_t(back) + 3000);
+    big.insert(big.end(), again.begin(), again.end());
     for (int method : {1, 3}) {
         SCOPED_TRACE(method);
         Bytes archive = archiveOf({{"big.bin", big}}, method, false, "");
@@ -153,6 +191,60 @@ TEST(Pack, LongerInputsCrossTheEncodersBufferAndReadBack) {
         std::vector<Bytes> got = readBack(archive, "");
         ASSERT_EQ(got.size(), 1u);
         EXPECT_TRUE(got[0] == big);
+    }
+}
+
+// The decoder's x86 filter turns the encoder's blocks back into the program, wherever
+// in the file the block lies (up to the end of the 16 MiB image it assumes).
+TEST(Pack, X86FilterIsUndoneByTheDecodersFilter) {
+    struct Case {
+        const char* name;
+        std::uint32_t fileOffset;
+        std::size_t size;
+    };
+    const Case cases[] = {
+        {"first block", 0, rar::X86Filter::kBlockSize},
+        {"short last block", 3 * rar::X86Filter::kBlockSize, 777},
+        {"just before the image's end", 0x1000000 - 0x8000, 0x8000},
+        {"shorter than an instruction", 40, 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Bytes original = program(c.size + 64, 21);
+        original.erase(original.begin(), original.begin() + 64);  // past the header
+        std::mt19937 rng(3);
+        // Displacements of every kind: near and far, forwards and backwards.
+        for (std::size_t i = 0; i + 5 <= original.size(); i += 37) {
+            original[i] = 0xE8;
+            std::uint32_t rel = rng() % 3 == 0 ? rng() : std::uint32_t(int(rng() % 0x2000000) - 0x1000000);
+            for (int k = 0; k < 4; ++k) original[i + 1 + std::size_t(k)] = std::uint8_t(rel >> (8 * k));
+        }
+        Bytes filtered = original;
+        rar::X86Filter::encode(filtered.data(), filtered.size(), c.fileOffset);
+        if (c.size >= 5) {
+            EXPECT_NE(filtered, original) << "nothing was filtered";
+        }
+        rar::FilterParameters parameters;
+        parameters.fileOffset = c.fileOffset;
+        Bytes restored(filtered.size());
+        rar::runStandardFilter(rar::FilterKind::X86CallsAndJumps, parameters, filtered.data(), filtered.size(),
+                               restored.data());
+        EXPECT_TRUE(restored == original);
+    }
+    EXPECT_FALSE(rar::X86Filter::covers(0x1000000 - 0x8000, 0x8001)) << "past the image the transform is not one to one";
+}
+
+TEST(Pack, ProgramsAreFilteredAndSmaller) {
+    Bytes code = program(400000, 17);
+    Bytes notAProgram = code;
+    notAProgram[0] = 0;  // without the ELF signature the filter stays off
+    for (int method : {3, 5}) {
+        SCOPED_TRACE(method);
+        Bytes filtered = archiveOf({{"a", code}}, method, false, ""), plain = archiveOf({{"a", notAProgram}}, method, false, "");
+        EXPECT_LT(filtered.size(), plain.size() * 9 / 10);
+        std::vector<Bytes> got = readBack(filtered, "");
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_TRUE(got[0] == code);
     }
 }
 

@@ -1,10 +1,9 @@
 #include "FolderSnapshot.h"
 
+#include "FileBytes.h"
 #include "platform/TextConv.h"
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 namespace test_support {
@@ -15,14 +14,6 @@ std::wstring Upper(std::wstring aText)
 {
     CharUpperBuffW(aText.data(), static_cast<DWORD>(aText.size()));
     return aText;
-}
-
-std::string ReadAll(const std::wstring& aPath)
-{
-    std::ifstream in(std::filesystem::path(aPath), std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
 }
 
 void Walk(const std::wstring& aRoot, const std::wstring& aRelative, const std::vector<std::wstring>& aSkip,
@@ -46,7 +37,7 @@ void Walk(const std::wstring& aRoot, const std::wstring& aRelative, const std::v
             Walk(aRoot, relative + L"\\", aSkip, aSnapshot);
         } else {
             if (std::find(aSkip.begin(), aSkip.end(), Upper(relative)) != aSkip.end()) continue;
-            state.Bytes = ReadAll(aRoot + relative);
+            state.Bytes = ReadFileBytes(aRoot + relative);
             state.WriteTime = (ULONGLONG(found.ftLastWriteTime.dwHighDateTime) << 32) | found.ftLastWriteTime.dwLowDateTime;
             aSnapshot[Upper(relative)] = state;
         }

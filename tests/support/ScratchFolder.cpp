@@ -1,8 +1,8 @@
 #include "ScratchFolder.h"
 
-#include <fstream>
+#include "FileBytes.h"
+
 #include <random>
-#include <stdexcept>
 
 namespace test_support {
 
@@ -33,9 +33,7 @@ std::wstring ScratchFolder::WriteFile(const std::wstring& aRelativePath, const s
 {
     const std::filesystem::path file(File(aRelativePath));
     std::filesystem::create_directories(file.parent_path());
-    std::ofstream out(file, std::ios::binary | std::ios::trunc);
-    out << aBytes;
-    if (!out) throw std::runtime_error("cannot write scratch file");
+    WriteFileBytes(file, aBytes);
     return file.wstring();
 }
 

@@ -1,6 +1,7 @@
 #include "WinTestSupport.h"
 
 #include "platform/OwnedHandle.h"
+#include "platform/RegistryTree.h"
 
 #include <stdexcept>
 #include <vector>
@@ -9,14 +10,26 @@ namespace test_support {
 
 ScratchRegistryKey::ScratchRegistryKey(HKEY aRoot, std::wstring aPath) : fRoot(aRoot), fPath(std::move(aPath))
 {
-    RegDeleteTreeW(fRoot, fPath.c_str());
-    RegDeleteKeyW(fRoot, fPath.c_str());
+    Remove();
 }
 
 ScratchRegistryKey::~ScratchRegistryKey()
 {
+    Remove();
+}
+
+void ScratchRegistryKey::Remove() const
+{
     RegDeleteTreeW(fRoot, fPath.c_str());
     RegDeleteKeyW(fRoot, fPath.c_str());
+}
+
+std::map<std::wstring, std::wstring> ScratchRegistryKey::Values() const
+{
+    std::map<std::wstring, std::wstring> values;
+    for (const auto& [name, text] : RegistryValuesAsText(fRoot, fPath))
+        values[name] = TypeOf(name) == REG_DWORD ? L"dword:" + text : text;
+    return values;
 }
 
 bool ScratchRegistryKey::Exists() const
@@ -75,6 +88,24 @@ DWORD ScratchRegistryKey::DwordOf(const std::wstring& aName) const
 }
 
 ScratchProductKey::ScratchProductKey() : ScratchRegistryKey(HKEY_CURRENT_USER, L"SOFTWARE\\TVX\\Corvello") {}
+
+void ScratchProductKey::RecordInstalledVersion(const std::wstring& aPlatform, const std::wstring& aVersion,
+                                               const std::wstring& aBuild, const std::wstring& aInstallPath) const
+{
+    SetText(L"Platform", aPlatform);
+    SetText(L"Version", aVersion);
+    SetText(L"Build", aBuild);
+    SetText(L"FullVersion", aPlatform + L"." + aVersion + L"." + aBuild);
+    SetText(L"InstallPath", aInstallPath);
+}
+
+wchar_t MissingDriveLetter()
+{
+    const DWORD drives = GetLogicalDrives();
+    for (int letter = 'Z'; letter >= 'E'; --letter)
+        if ((drives & (1u << (letter - 'A'))) == 0) return static_cast<wchar_t>(letter);
+    return 0;
+}
 
 std::string RunAndCapture(const std::wstring& aCommandLine, DWORD* aExitCode)
 {

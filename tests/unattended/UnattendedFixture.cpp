@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr const wchar_t* kUninstallKey = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Harvex";
 const std::string kPassword = "tollak52morvin6074besuka3318onvetralquidsemb";
 
 DWORD RunAndWait(const std::wstring& aCommandLine)
@@ -73,7 +72,7 @@ void UnattendedTest::WaitForTheUninstallersCopy() const
 
 std::wstring UnattendedTest::ReadLog(const std::wstring& aPath) const
 {
-    const std::string bytes = ReadBytes(aPath);
+    const std::string bytes = ReadFileBytes(aPath);
     EXPECT_EQ(bytes.substr(0, 3), "\xEF\xBB\xBF") << "no UTF-8 byte-order mark in " << testing::PrintToString(aPath);
     EXPECT_EQ(bytes.find(kPassword), std::string::npos) << "the password is in the log";
     const std::wstring text = Utf8ToWide(bytes.size() >= 3 ? bytes.substr(3) : bytes);
@@ -85,34 +84,6 @@ std::wstring UnattendedTest::ReadLog(const std::wstring& aPath) const
     }
     EXPECT_EQ(start, text.size()) << "the last line does not end with CR LF";
     return text;
-}
-
-std::map<std::wstring, std::wstring> UnattendedTest::AppsEntry() const
-{
-    std::map<std::wstring, std::wstring> values;
-    HKEY key = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, kUninstallKey, 0, KEY_READ, &key) != ERROR_SUCCESS) return values;
-    for (DWORD i = 0;; ++i) {
-        wchar_t name[256] = {};
-        DWORD nameLength = 256, type = 0;
-        BYTE data[4096] = {};
-        DWORD size = sizeof(data) - sizeof(wchar_t);
-        if (RegEnumValueW(key, i, name, &nameLength, nullptr, &type, data, &size) != ERROR_SUCCESS) break;
-        if (type == REG_SZ)
-            values[name] = reinterpret_cast<const wchar_t*>(data);
-        else if (type == REG_DWORD)
-            values[name] = L"dword:" + std::to_wstring(*reinterpret_cast<const DWORD*>(data));
-        else
-            values[name] = L"(other type)";
-    }
-    RegCloseKey(key);
-    return values;
-}
-
-void UnattendedTest::RemoveAppsEntry() const
-{
-    RegDeleteTreeW(HKEY_LOCAL_MACHINE, kUninstallKey);
-    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kUninstallKey);
 }
 
 std::string UnattendedTest::AppsAndFeaturesList()

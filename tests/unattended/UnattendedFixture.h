@@ -4,7 +4,6 @@
 // leave: the log, the "Apps & Features" entry and Wine's list of it.
 #include "InstallationFixture.h"
 
-#include <map>
 #include <string>
 
 class UnattendedTest : public InstallationTest {
@@ -26,9 +25,6 @@ protected:
     // every line starts with an ISO time and holds no password.
     std::wstring ReadLog(const std::wstring& aPath) const;
 
-    // The values of the product's entry in the machine's Uninstall key, as text.
-    std::map<std::wstring, std::wstring> AppsEntry() const;
-    void RemoveAppsEntry() const;
     // What Wine's own lister of "Apps & Features" prints.
     std::string AppsAndFeaturesList();
 

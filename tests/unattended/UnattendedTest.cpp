@@ -18,14 +18,6 @@ bool Listed(const std::string& aList)
 }
 
 // A drive letter that names no drive: no free-space probe passes there.
-wchar_t AbsentDriveLetter()
-{
-    const DWORD drives = GetLogicalDrives();
-    for (wchar_t letter = L'Q'; letter <= L'Y'; ++letter)
-        if ((drives & (1u << (letter - L'A'))) == 0) return letter;
-    return L'\0';
-}
-
 TEST_F(UnattendedTest, NewInstallationWithTheDefaultsLogsEveryStepAndRegistersForAppsAndFeatures)
 {
     // The folder as /D= gives it, without "TVX\": the field's rule appends it.
@@ -60,7 +52,7 @@ TEST_F(UnattendedTest, NewInstallationWithTheDefaultsLogsEveryStepAndRegistersFo
         EXPECT_TRUE(Contains(log, line)) << testing::PrintToString(line);
     EXPECT_FALSE(Contains(log, L"E-Imzo")) << "E-Imzo is not in the default unattended set";
 
-    const auto entry = AppsEntry();
+    const auto entry = fAppsEntry.Values();
     const std::wstring uninstaller = L"\"" + ProductFolder() + L"uninstall.exe\"";
     const std::map<std::wstring, std::wstring> expected = {
         {L"DisplayName", L"Харвекс"},
@@ -106,7 +98,7 @@ TEST_F(UnattendedTest, UpdateAndRepairKeepTheInstalledFolderAndRewriteTheEntry)
         ExpectShortcuts();
         ExpectRecorded(c.LastWorked);
         EXPECT_FALSE(Exists(fScratch.Path() + L"elsewhere"));
-        EXPECT_EQ(AppsEntry()[L"DisplayVersion"], L"5.10.158");
+        EXPECT_EQ(fAppsEntry.Values()[L"DisplayVersion"], L"5.10.158");
         const std::wstring log = ReadLog(LogFile());
         EXPECT_TRUE(Contains(log, c.Mode)) << testing::PrintToString(log);
         EXPECT_TRUE(Contains(log, L"/D= is left aside"));
@@ -138,8 +130,8 @@ TEST_F(UnattendedTest, ComponentsChooseWhatIsInstalled)
         // The E-Imzo setup was started and waited for (the demonstration one closes itself).
         EXPECT_EQ(Contains(log, L"Status: Следуйте инструкциям установки EImzo"), c.EImzo);
         // Only an installation of the product appears in "Apps & Features".
-        EXPECT_EQ(AppsEntry().count(L"DisplayName"), c.Product ? 1u : 0u);
-        RemoveAppsEntry();
+        EXPECT_EQ(fAppsEntry.Values().count(L"DisplayName"), c.Product ? 1u : 0u);
+        fAppsEntry.Remove();
     }
 }
 
@@ -154,8 +146,8 @@ TEST_F(UnattendedTest, EachRefusalEndsTheRunWithItsExitCodeAndALogLine)
         EXPECT_TRUE(Contains(text, aLine)) << testing::PrintToString(text);
         EXPECT_TRUE(Contains(text, L"Exit code " + std::to_wstring(aCode))) << testing::PrintToString(text);
         EXPECT_FALSE(Exists(ProductFolder() + L"Harvex.exe"));
-        EXPECT_TRUE(ProductKeyValues().empty());
-        EXPECT_TRUE(AppsEntry().empty());
+        EXPECT_TRUE(fKey.Values().empty());
+        EXPECT_TRUE(fAppsEntry.Values().empty());
     };
 
     // An unknown switch: the usage text, in the log asked for even after the unknown switch.
@@ -169,23 +161,11 @@ TEST_F(UnattendedTest, EachRefusalEndsTheRunWithItsExitCodeAndALogLine)
         CloseHandle(guard);
     }
     {
-        // A program named like the product runs, from another folder.
-        const std::wstring elsewhere = fScratch.Path() + L"elsewhere\\";
-        std::filesystem::create_directories(elsewhere);
-        std::filesystem::copy_file(DEMO_BUILD_DIR L"\\programs\\demo_harvex\\Harvex.exe", elsewhere + L"HARVEX.EXE");
-        STARTUPINFOW startup{};
-        startup.cb = sizeof(startup);
-        PROCESS_INFORMATION process{};
-        std::wstring line = L"\"" + elsewhere + L"HARVEX.EXE\" /autoclose=300";
-        ASSERT_TRUE(CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process));
+        const test_support::TRunningProgram namesake = RunProductNamesakeElsewhere();
         expectRefused(4, L"/S" + folder + log, L"Refused: Harvex.exe is running");
-        TerminateProcess(process.hProcess, 0);
-        WaitForSingleObject(process.hProcess, 10000);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
     }
     // A drive with no room: one that is not there reports none.
-    const wchar_t drive = AbsentDriveLetter();
+    const wchar_t drive = test_support::MissingDriveLetter();
     ASSERT_NE(drive, L'\0');
     expectRefused(5, L"/S /D=" + std::wstring(1, drive) + L":\\Apps" + log,
                   L"Refused: not enough room for " + std::wstring(1, drive) + L":\\Apps\\TVX\\");
@@ -193,7 +173,7 @@ TEST_F(UnattendedTest, EachRefusalEndsTheRunWithItsExitCodeAndALogLine)
     // The trial extraction cannot yield the executable (a file holds its folder's name),
     // as when an antivirus program takes it.
     std::filesystem::create_directories(StagingFolder());
-    WriteBytes(StagingFolder() + L"Harvex", "not a folder");
+    WriteFileBytes(StagingFolder() + L"Harvex", "not a folder");
     expectRefused(6, L"/S" + folder + log, L"Refused: the trial extraction yielded no product executable");
 }
 
@@ -201,17 +181,17 @@ TEST_F(UnattendedTest, AFailedCopyEndsWithItsExitCodeTheReasonInTheLogAndNothing
 {
     RecordInstalled(L"5", L"10", L"150");
     fAppsEntry.SetText(L"DisplayVersion", L"5.10.150");
-    const auto before = ProductKeyValues();
-    WriteBytes(ProductFolder() + L"GrDef.ini", "held");
+    const auto before = fKey.Values();
+    WriteFileBytes(ProductFolder() + L"GrDef.ini", "held");
     HANDLE held = CreateFileW((ProductFolder() + L"GrDef.ini").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                               nullptr);
     ASSERT_NE(held, INVALID_HANDLE_VALUE);
     EXPECT_EQ(RunInstaller(L"/S /COMPONENTS=product \"/LOG=" + LogFile() + L"\""), 1u);
     CloseHandle(held);
 
-    EXPECT_EQ(ReadBytes(ProductFolder() + L"GrDef.ini"), "held");
-    EXPECT_EQ(ProductKeyValues(), before);
-    EXPECT_EQ(AppsEntry(), (std::map<std::wstring, std::wstring>{{L"DisplayVersion", L"5.10.150"}}));
+    EXPECT_EQ(ReadFileBytes(ProductFolder() + L"GrDef.ini"), "held");
+    EXPECT_EQ(fKey.Values(), before);
+    EXPECT_EQ(fAppsEntry.Values(), (std::map<std::wstring, std::wstring>{{L"DisplayVersion", L"5.10.150"}}));
     const std::wstring log = ReadLog(LogFile());
     // The file, the reason, the platform's error (32: the file is in use).
     EXPECT_TRUE(Contains(log, L"Failed GrDef.ini -> " + ProductFolder() + L"GrDef.ini — установленный файл не удалось заменить"))
@@ -227,12 +207,12 @@ TEST_F(UnattendedTest, UninstallRemovesTheInstallationButTheUsersData)
     ASSERT_EQ(RunInstaller(L"/S \"/D=" + FolderArgument() + L"\""), 0u);
     ASSERT_TRUE(Listed(AppsAndFeaturesList()));
     // The user's own file in a product folder keeps that folder.
-    WriteBytes(ProductFolder() + L"Help\\notes.txt", "the user's notes");
+    WriteFileBytes(ProductFolder() + L"Help\\notes.txt", "the user's notes");
     // A manifest row that leads out of the install folder removes nothing there.
     std::ofstream(std::filesystem::path(ProductFolder() + L"verinfo.ini"), std::ios::binary | std::ios::app)
         << "\r\n[Escape.txt]\r\nInstallPath=..\\Outside\\\r\nReadOnly=0\r\n";
     std::filesystem::create_directories(std::filesystem::path(fScratch.Path() + L"Outside"));
-    WriteBytes(fScratch.Path() + L"Outside\\Escape.txt", "outside");
+    WriteFileBytes(fScratch.Path() + L"Outside\\Escape.txt", "outside");
     const std::wstring log = fScratch.Path() + L"logs\\uninstall.log";
 
     EXPECT_EQ(RunUninstaller(L"/S \"/LOG=" + log + L"\""), 0u);
@@ -243,10 +223,10 @@ TEST_F(UnattendedTest, UninstallRemovesTheInstallationButTheUsersData)
                                                       L"Harvex\\Help\\notes.txt"}));
     EXPECT_FALSE(Exists(ProductFolder() + L"tmp"));
     EXPECT_FALSE(Exists(ProductFolder() + L"WordDoc"));
-    EXPECT_EQ(ReadBytes(fScratch.Path() + L"Outside\\Escape.txt"), "outside");
+    EXPECT_EQ(ReadFileBytes(fScratch.Path() + L"Outside\\Escape.txt"), "outside");
     EXPECT_TRUE(LinkFilesIn(AllUsersDesktop()).empty());
     EXPECT_TRUE(LinkFilesIn(UserDesktop()).empty());
-    EXPECT_TRUE(AppsEntry().empty());
+    EXPECT_TRUE(fAppsEntry.Values().empty());
     EXPECT_FALSE(fKey.Exists());
     EXPECT_FALSE(Listed(AppsAndFeaturesList()));
     const std::wstring text = ReadLog(log);
@@ -258,11 +238,11 @@ TEST_F(UnattendedTest, UninstallRemovesTheInstallationButTheUsersData)
 TEST_F(UnattendedTest, UninstallWithPurgeLeavesOnlyTheUsersOwnFiles)
 {
     ASSERT_EQ(RunInstaller(L"/S \"/D=" + FolderArgument() + L"\""), 0u);
-    WriteBytes(InstallFolder() + L"Data\\mine.txt", "not the product's");
+    WriteFileBytes(InstallFolder() + L"Data\\mine.txt", "not the product's");
     EXPECT_EQ(RunUninstaller(L"/S /PURGE"), 0u);
     EXPECT_EQ(FilesLeft(), (std::vector<std::wstring>{L"Data\\mine.txt"}));
     EXPECT_FALSE(Exists(ProductFolder()));
-    EXPECT_TRUE(AppsEntry().empty());
+    EXPECT_TRUE(fAppsEntry.Values().empty());
 
     // Without anything of the user's, the install folder goes too.
     ASSERT_EQ(RunInstaller(L"/S \"/D=" + fScratch.Path() + L"second\""), 0u);
@@ -287,7 +267,7 @@ TEST_F(UnattendedTest, UninstallIsRefusedWhileAProgramOfTheProductRuns)
     // Nothing was touched.
     ExpectProductFilesFromPayload();
     EXPECT_TRUE(Exists(ProductFolder() + L"uninstall.exe"));
-    EXPECT_EQ(AppsEntry()[L"DisplayVersion"], L"5.10.158");
+    EXPECT_EQ(fAppsEntry.Values()[L"DisplayVersion"], L"5.10.158");
     ExpectShortcuts();
 }
 
@@ -368,14 +348,14 @@ TEST_F(UnattendedTest, TheUninstallerAsksAndTheBoxDecidesOnTheUsersData)
     // No: nothing is touched.
     EXPECT_EQ(UninstallAnswering(uninstaller, true, IDNO), 3u);
     ExpectProductFilesFromPayload();
-    EXPECT_EQ(AppsEntry()[L"DisplayVersion"], L"5.10.158");
+    EXPECT_EQ(fAppsEntry.Values()[L"DisplayVersion"], L"5.10.158");
 
     // Yes with the box ticked: the user's data goes too.
     EXPECT_EQ(UninstallAnswering(uninstaller, true, IDYES), 0u);
     WaitForTheUninstallersCopy();
     EXPECT_EQ(FilesLeft(), std::vector<std::wstring>{});
     EXPECT_FALSE(Exists(InstallFolder()));
-    EXPECT_TRUE(AppsEntry().empty());
+    EXPECT_TRUE(fAppsEntry.Values().empty());
 }
 
 }  // namespace

@@ -24,7 +24,7 @@ public:
     NginxFile(const std::string& aName, size_t aSize) : fName(aName)
     {
         std::filesystem::create_directories(Servers().documentRoot + L"dl");
-        WriteBytes(Path(), PatternBytes(0, aSize));
+        WriteFileBytes(Path(), PatternBytes(0, aSize));
     }
     ~NginxFile() { std::filesystem::remove(Path()); }
     std::wstring Url(const std::wstring& aServer) const
@@ -45,7 +45,7 @@ protected:
     }
     std::wstring Destination() const { return folder.File(L"file.bin"); }
     std::wstring Partial() const { return Destination() + L".parts"; }
-    void WritePartial(const std::string& aBytes) const { WriteBytes(Partial(), aBytes); }
+    void WritePartial(const std::string& aBytes) const { WriteFileBytes(Partial(), aBytes); }
 
     ScratchFolder folder;
     TAcHTTPClient client;
@@ -102,7 +102,7 @@ TEST_F(Download, ResumesRestartsOrKeepsThePartialFile)
         ScratchFolder caseFolder;
         const std::wstring destination = caseFolder.File(L"file.bin");
         const std::wstring partial = destination + L".parts";
-        if (c.partial) WriteBytes(partial, *c.partial);
+        if (c.partial) WriteFileBytes(partial, *c.partial);
         NginxFile served("case.bin", kFileSize);
         std::wstring url, log;
         switch (c.server) {
@@ -120,12 +120,12 @@ TEST_F(Download, ResumesRestartsOrKeepsThePartialFile)
 
         EXPECT_EQ(RequestsAfter(log, logged), c.requests);
         if (c.result) {
-            EXPECT_EQ(ReadBytes(destination), c.destination);
+            EXPECT_EQ(ReadFileBytes(destination), c.destination);
             EXPECT_FALSE(std::filesystem::exists(partial));
         } else {
             EXPECT_FALSE(std::filesystem::exists(destination));
             ASSERT_TRUE(std::filesystem::exists(partial));
-            EXPECT_EQ(ReadBytes(partial), c.partialAfter);
+            EXPECT_EQ(ReadFileBytes(partial), c.partialAfter);
         }
     }
 }
@@ -145,7 +145,7 @@ TEST_F(Download, ReportsProgressFromWhereTheBodyStarts)
         SCOPED_TRACE(c.name);
         ScratchFolder caseFolder;
         const std::wstring destination = caseFolder.File(L"file.bin");
-        WriteBytes(destination + L".parts", PatternBytes(0, 1000));
+        WriteFileBytes(destination + L".parts", PatternBytes(0, 1000));
         struct TCall {
             int64_t start, end, length, read;
         };
@@ -180,7 +180,7 @@ TEST_F(Download, CancelledFromTheProgressHandlerKeepsTheBytesAndTheNextCallResum
         if (AReadCount > 0) client.SetCancelDownload(true);
     });
     EXPECT_FALSE(client.Download(served.Url(Servers().http), Destination()));
-    const std::string kept = ReadBytes(Partial());
+    const std::string kept = ReadFileBytes(Partial());
     ASSERT_GT(kept.size(), 0u);
     ASSERT_LT(kept.size(), size);
     EXPECT_EQ(kept, PatternBytes(0, kept.size()));
@@ -191,7 +191,7 @@ TEST_F(Download, CancelledFromTheProgressHandlerKeepsTheBytesAndTheNextCallResum
     // nginx's "ETag" of the first answer goes with the range.
     EXPECT_EQ(RequestsAfter(Servers().nginxRequests, logged),
               "HEAD, GET bytes=" + std::to_string(kept.size()) + "-" + std::to_string(size) + " If-Range");
-    EXPECT_EQ(ReadBytes(Destination()), PatternBytes(0, size));
+    EXPECT_EQ(ReadFileBytes(Destination()), PatternBytes(0, size));
 }
 
 TEST_F(Download, ALineCutMidBodyKeepsWhatArrivedAndTheNextCallResumes)
@@ -207,11 +207,11 @@ TEST_F(Download, ALineCutMidBodyKeepsWhatArrivedAndTheNextCallResumes)
         completed = false;  // the platform may report the cut as its own error
     }
     EXPECT_FALSE(completed);
-    EXPECT_EQ(ReadBytes(Partial()), PatternBytes(0, 50000));
+    EXPECT_EQ(ReadFileBytes(Partial()), PatternBytes(0, 50000));
 
     EXPECT_TRUE(client.Download(url, Destination()));
     EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), "HEAD, GET, HEAD, GET bytes=50000-100000 If-Range");
-    EXPECT_EQ(ReadBytes(Destination()), PatternBytes(0, 100000));
+    EXPECT_EQ(ReadFileBytes(Destination()), PatternBytes(0, 100000));
 }
 
 TEST_F(Download, ServerErrorsRaiseWithStatusAndTextAndNeverWriteTheErrorBody)
@@ -239,7 +239,7 @@ TEST_F(Download, ServerErrorsRaiseWithStatusAndTextAndNeverWriteTheErrorBody)
         SCOPED_TRACE(c.mode);
         ScratchFolder caseFolder;
         const std::wstring destination = caseFolder.File(L"file.bin");
-        if (c.partial) WriteBytes(destination + L".parts", *c.partial);
+        if (c.partial) WriteFileBytes(destination + L".parts", *c.partial);
         const std::wstring url =
             Servers().fault + L"/" + std::wstring(c.mode, c.mode + strlen(c.mode)) + L"/5000/error.bin";
         const size_t logged = LineCount(Servers().faultRequests);
@@ -253,7 +253,7 @@ TEST_F(Download, ServerErrorsRaiseWithStatusAndTextAndNeverWriteTheErrorBody)
         EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), c.requests);
         EXPECT_EQ(std::filesystem::exists(destination + L".parts"), c.partialAfter.has_value());
         if (c.partialAfter) {
-            EXPECT_EQ(ReadBytes(destination + L".parts"), *c.partialAfter);
+            EXPECT_EQ(ReadFileBytes(destination + L".parts"), *c.partialAfter);
         }
     }
 }
@@ -262,7 +262,7 @@ TEST_F(Download, ServerErrorsRaiseWithStatusAndTextAndNeverWriteTheErrorBody)
 void ServeFile(const std::wstring& aPath, const std::string& aBytes, std::chrono::hours aAge)
 {
     std::filesystem::create_directories(std::filesystem::path(aPath).parent_path());
-    WriteBytes(aPath, aBytes);
+    WriteFileBytes(aPath, aBytes);
     std::filesystem::last_write_time(aPath, std::filesystem::file_time_type::clock::now() - aAge);
 }
 
@@ -300,14 +300,14 @@ TEST_F(Download, ResumesOnlyWhileTheServersFileIsTheOneThePartialFileBeganWith)
             EXPECT_FALSE(client.Download(Servers().fault + L"/cut" + query, destination));
         } catch (const EWinHttpError&) {
         }
-        ASSERT_EQ(ReadBytes(destination + L".parts"), PatternBytes(0, size / 2));
+        ASSERT_EQ(ReadFileBytes(destination + L".parts"), PatternBytes(0, size / 2));
         if (c.after) ServeFile(served, *c.after, std::chrono::hours(1));
 
         const size_t logged = LineCount(Servers().faultRequests);
         EXPECT_TRUE(client.Download(Servers().fault + L"/ranges" + query, destination));
 
         EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), c.requests);
-        EXPECT_EQ(ReadBytes(destination), c.after.value_or(before));
+        EXPECT_EQ(ReadFileBytes(destination), c.after.value_or(before));
         EXPECT_FALSE(std::filesystem::exists(destination + L".parts"));
         EXPECT_FALSE(std::filesystem::exists(destination + L".parts.origin"));
     }
@@ -318,16 +318,16 @@ TEST_F(Download, ACompletePartialFileOfAnotherVersionIsNotMovedIntoPlace)
 {
     // The last bytes of an older file of the same size had arrived when the program stopped before the move.
     WritePartial(Garbage(kFileSize));
-    WriteBytes(Destination() + L".parts.origin", "Validator: \"older\"\r\nLength: 5000\r\n");
+    WriteFileBytes(Destination() + L".parts.origin", "Validator: \"older\"\r\nLength: 5000\r\n");
     const size_t logged = LineCount(Servers().faultRequests);
     EXPECT_TRUE(client.Download(Servers().fault + L"/ranges/5000/complete.bin", Destination()));
     EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), "HEAD, GET");
-    EXPECT_EQ(ReadBytes(Destination()), PatternBytes(0, kFileSize));
+    EXPECT_EQ(ReadFileBytes(Destination()), PatternBytes(0, kFileSize));
 }
 
 TEST_F(Download, AnExistingDestinationFailsBeforeAnyRequest)
 {
-    WriteBytes(Destination(), "old");
+    WriteFileBytes(Destination(), "old");
     WritePartial(PatternBytes(0, 1000));
     const size_t logged = LineCount(Servers().faultRequests);
     try {
@@ -338,7 +338,7 @@ TEST_F(Download, AnExistingDestinationFailsBeforeAnyRequest)
         EXPECT_EQ(e.ErrorCode(), THTTPClientErrorCode::ecFileAlreadyExist);
     }
     EXPECT_EQ(RequestsAfter(Servers().faultRequests, logged), "");
-    EXPECT_EQ(ReadBytes(Partial()), PatternBytes(0, 1000));
+    EXPECT_EQ(ReadFileBytes(Partial()), PatternBytes(0, 1000));
 }
 
 TEST_F(Download, AFailedMoveIntoPlaceKeepsTheCompletePartialFile)
@@ -354,7 +354,7 @@ TEST_F(Download, AFailedMoveIntoPlaceKeepsTheCompletePartialFile)
         EXPECT_GT(e.Message().size(), prefix.size());  // the system's reason follows
         EXPECT_EQ(e.ErrorCode(), THTTPClientErrorCode::ecRenamingError);
     }
-    EXPECT_EQ(ReadBytes(Partial()), PatternBytes(0, 5000));
+    EXPECT_EQ(ReadFileBytes(Partial()), PatternBytes(0, 5000));
 }
 
 TEST_F(Download, AStallPastTheResponseTimeoutIsThePlatformsErrorAndKeepsTheBytes)
@@ -368,7 +368,7 @@ TEST_F(Download, AStallPastTheResponseTimeoutIsThePlatformsErrorAndKeepsTheBytes
         // ERROR_WINHTTP_TIMEOUT on Windows; Wine passes on its socket's WSAETIMEDOUT.
         EXPECT_TRUE(e.ErrorCode() == 12002u || e.ErrorCode() == 10060u) << e.what();
     }
-    EXPECT_EQ(ReadBytes(Partial()), PatternBytes(0, 1000));
+    EXPECT_EQ(ReadFileBytes(Partial()), PatternBytes(0, 1000));
 }
 
 TEST_F(Download, AnUnknownCertificateAuthorityIsRefused)
@@ -403,7 +403,7 @@ TEST_F(Download, ThroughAProxyWithBasicAuthentication)
         const size_t proxied_lines = LineCount(Servers().proxyLog);
         if (c.succeeds) {
             EXPECT_TRUE(proxied.Download(served.Url(c.server), caseFolder.File(L"file.bin")));
-            EXPECT_EQ(ReadBytes(caseFolder.File(L"file.bin")), PatternBytes(0, kFileSize));
+            EXPECT_EQ(ReadFileBytes(caseFolder.File(L"file.bin")), PatternBytes(0, kFileSize));
             EXPECT_EQ(RequestsAfter(Servers().nginxRequests, logged), "HEAD, GET");
             // The requests went through the proxy, not around it.
             EXPECT_NE(LinesAfter(Servers().proxyLog, proxied_lines).find(c.server == Servers().https ? "CONNECT" : "proxy.bin"),

@@ -16,8 +16,8 @@
 namespace {
 using test_support::ScratchFolder;
 
-using update_test::ReadBytes;
-using update_test::WriteBytes;
+using update_test::ReadFileBytes;
+using update_test::WriteFileBytes;
 
 const std::string kHeader = std::string(43, '_') + " Log File " + std::string(43, '_');
 
@@ -51,7 +51,7 @@ TEST(Logger, ANewFileHoldsTheHeaderAlone)
 {
     ScratchFolder folder;
     TLogger log(folder.Path(), L"Updates.log");
-    EXPECT_EQ(ReadBytes(folder.File(L"Updates.log")), kHeader + "\r\n");
+    EXPECT_EQ(ReadFileBytes(folder.File(L"Updates.log")), kHeader + "\r\n");
     EXPECT_EQ(kHeader.size(), 96u);
 }
 
@@ -65,7 +65,7 @@ TEST(Logger, TheFolderNamesTheSameFileWithOrWithoutItsBackslash)
     TLogger second(folder.Path(), L"Updates.log");
     second.Info(L"two");
     EXPECT_EQ(first.LogFileName(), second.LogFileName());
-    const std::string text = ReadBytes(folder.File(L"Updates.log"));
+    const std::string text = ReadFileBytes(folder.File(L"Updates.log"));
     EXPECT_EQ(text.find(kHeader), 0u);
     EXPECT_EQ(text.find(kHeader, 1), std::string::npos);  // a second Create adds no header
     EXPECT_NE(text.find("Info: one\r\n"), std::string::npos);
@@ -86,7 +86,7 @@ TEST(Logger, MessageLinesCarryDateTimeThreeBlanksPrefixAndText)
                               stamp + "   Warning: File verinfo\\.ini not found on Server!\r\n" +     //
                               stamp + "   Error: Raise errors on checking updates\r\n" +              //
                               std::string(63, '-') + "\r\n");
-    const std::string text = ReadBytes(folder.File(L"Updates.log"));
+    const std::string text = ReadFileBytes(folder.File(L"Updates.log"));
     EXPECT_TRUE(std::regex_match(text, expected)) << text;
 }
 
@@ -111,10 +111,10 @@ TEST(Logger, AFileKeepsItsEncodingAndItsLines)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
-        WriteBytes(folder.File(L"Updates.log"), c.before);
+        WriteFileBytes(folder.File(L"Updates.log"), c.before);
         TLogger log(folder.Path(), L"Updates.log");
         log.AddLine();
-        EXPECT_EQ(ReadBytes(folder.File(L"Updates.log")), c.after);
+        EXPECT_EQ(ReadFileBytes(folder.File(L"Updates.log")), c.after);
     }
 }
 

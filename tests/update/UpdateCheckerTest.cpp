@@ -42,7 +42,7 @@ std::wstring Wide(const std::string& aText)
 // The message texts of the update log after its header, without date and time.
 std::vector<std::wstring> LogMessages(const std::wstring& aUpdatesPath)
 {
-    std::istringstream text(ReadBytes(aUpdatesPath + L"Updates.log"));
+    std::istringstream text(ReadFileBytes(aUpdatesPath + L"Updates.log"));
     std::vector<std::wstring> messages;
     std::string line;
     while (std::getline(text, line)) {
@@ -76,7 +76,7 @@ protected:
     {
         const std::filesystem::path file = std::filesystem::path(Servers().documentRoot) / aPath;
         std::filesystem::create_directories(file.parent_path());
-        WriteBytes(file.wstring(), aBytes);
+        WriteFileBytes(file.wstring(), aBytes);
     }
     void RemoveTree() { std::filesystem::remove_all(std::filesystem::path(Servers().documentRoot) / "down"); }
 
@@ -175,7 +175,7 @@ TEST_F(CheckUpdate, AsksForTheManifestTheTypeSelectsAndReadsTheOfferedVersion)
         EXPECT_EQ(checker.Version().ActualPlatform(), c.offered.platform);
         EXPECT_EQ(checker.Version().ActualVersion(), c.offered.version);
         EXPECT_EQ(checker.Version().ActualBuild(), c.offered.build);
-        EXPECT_EQ(ReadBytes(folder.File(L"verinfo.ini")), c.served[c.kept].second);
+        EXPECT_EQ(ReadFileBytes(folder.File(L"verinfo.ini")), c.served[c.kept].second);
         EXPECT_FALSE(std::filesystem::exists(folder.Root() / "verinfo.step.ini"));
     }
 }
@@ -187,8 +187,8 @@ TEST_F(CheckUpdate, NeverContinuesWhatAnEarlierDownloadOfAnotherManifestLeft)
     const std::string newest = Manifest("1.26", "3");
     Serve(kRoot + "verinfo/verinfo.ini", newest);
     const std::string other = Manifest("1.25", "12345678");
-    WriteBytes(updates.File(L"verinfo.ini.parts"), other.substr(0, 20));
-    WriteBytes(updates.File(L"verinfo.ini.parts.origin"), "Validator: \"old\"\r\nLength: " +
+    WriteFileBytes(updates.File(L"verinfo.ini.parts"), other.substr(0, 20));
+    WriteFileBytes(updates.File(L"verinfo.ini.parts.origin"), "Validator: \"old\"\r\nLength: " +
                                                                std::to_string(newest.size()) + "\r\n");
     TUpdateChecker checker(updates.Path(), nullptr, false);
     const size_t logged = LineCount(Servers().nginxRequests);
@@ -196,7 +196,7 @@ TEST_F(CheckUpdate, NeverContinuesWhatAnEarlierDownloadOfAnotherManifestLeft)
     ASSERT_TRUE(checker.CheckUpdate(TUpdateType::utVersion));
 
     EXPECT_EQ(RequestsAfter(Servers().nginxRequests, logged), "HEAD, GET");
-    EXPECT_EQ(ReadBytes(updates.File(L"verinfo.ini")), newest);
+    EXPECT_EQ(ReadFileBytes(updates.File(L"verinfo.ini")), newest);
     EXPECT_EQ(checker.Version().ActualVersion(), 26);
     EXPECT_EQ(checker.Version().ActualBuild(), 3);
     EXPECT_FALSE(std::filesystem::exists(updates.Root() / "verinfo.ini.parts.origin"));
@@ -298,7 +298,7 @@ TEST_F(CheckUpdate, EachFailureReachesTheCallerAndTheLogAsDocumented)
             // Open without sharing deletion: the file cannot be deleted while it is held.
             const std::wstring held =
                 folder.File(c.local == TFailureCase::ManifestHeldOpen ? L"verinfo.ini" : L"servinfo.ini");
-            WriteBytes(held, Manifest("1.20", "1"));
+            WriteFileBytes(held, Manifest("1.20", "1"));
             heldOpen.Reset(CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                        OPEN_EXISTING, 0, nullptr));
         }

@@ -54,7 +54,7 @@ TEST(GetProxySettings, ReadsTheSettingsFile)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder folder;
-        if (c.file) WriteBytes(folder.File(L"settings.ini"), *c.file);
+        if (c.file) WriteFileBytes(folder.File(L"settings.ini"), *c.file);
         const TProxySettings proxy = UpdaterUtils::GetProxySettings(folder.File(L"settings.ini"));
         EXPECT_EQ(proxy.Host, c.expected.Host);
         EXPECT_EQ(proxy.Port, c.expected.Port);
@@ -67,7 +67,7 @@ TEST(GetProxySettings, ReadsTheSettingsFile)
 TEST(GetProxySettings, APortThatIsNoNumberRaises)
 {
     ScratchFolder folder;
-    WriteBytes(folder.File(L"settings.ini"), "[PSettings]\r\nPAccess=1\r\n[ProxySettings]\r\nPort=80a\r\n");
+    WriteFileBytes(folder.File(L"settings.ini"), "[PSettings]\r\nPAccess=1\r\n[ProxySettings]\r\nPort=80a\r\n");
     EXPECT_THROW(UpdaterUtils::GetProxySettings(folder.File(L"settings.ini")), EConvertError);
 }
 
@@ -77,7 +77,7 @@ TEST(GetVersionFoldersList, ListsTheVersionFoldersOnly)
         ScratchFolder folder;
         const std::wstring updates = folder.File(parent) + L"\\";
         for (const wchar_t* name : {L"1.25", L"1.26", L"backup", L"1.x"}) std::filesystem::create_directories(updates + name);
-        WriteBytes(updates + L"1.27", "a file, not a folder");
+        WriteFileBytes(updates + L"1.27", "a file, not a folder");
         std::optional<std::vector<std::wstring>> list = UpdaterUtils::GetVersionFoldersList(updates);
         ASSERT_TRUE(list.has_value());
         std::sort(list->begin(), list->end());
@@ -99,7 +99,7 @@ protected:
     std::string MakeArchive(const std::wstring& aName, const std::string& aContent) const
     {
         ScratchFolder source;
-        WriteBytes(source.File(aName), aContent);
+        WriteFileBytes(source.File(aName), aContent);
         const std::wstring archive = source.File(L"made.rar");
         DWORD exitCode = 1;
         test_support::RunAndCapture(L"\"" + WindowsPath(Wide(RAR_PROGRAM)) + L"\" a -p" +
@@ -107,7 +107,7 @@ protected:
                                         source.File(aName) + L"\"",
                                     &exitCode);
         EXPECT_EQ(exitCode, 0u);
-        return ReadBytes(archive);
+        return ReadFileBytes(archive);
     }
 
     ScratchFolder program;
@@ -127,7 +127,7 @@ TEST_F(ChangeText, UnpacksBesideTheArchiveAndDeletesTheText)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         ScratchFolder updates;
-        WriteBytes(updates.File(L"CHANGE.TXT.rar"), MakeArchive(L"CHANGE.TXT", c.content));
+        WriteFileBytes(updates.File(L"CHANGE.TXT.rar"), MakeArchive(L"CHANGE.TXT", c.content));
         EXPECT_EQ(UpdaterUtils::GetChangeText(program.Path(), updates.File(L"CHANGE.TXT")), c.text);
         EXPECT_FALSE(std::filesystem::exists(updates.File(L"CHANGE.TXT")));
         EXPECT_TRUE(std::filesystem::exists(updates.File(L"CHANGE.TXT.rar")));
@@ -161,12 +161,12 @@ protected:
     {
         const std::filesystem::path file = std::filesystem::path(Servers().documentRoot) / aPath;
         std::filesystem::create_directories(file.parent_path());
-        WriteBytes(file.wstring(), aBytes);
+        WriteFileBytes(file.wstring(), aBytes);
     }
     void RemoveTree() const { std::filesystem::remove_all(std::filesystem::path(Servers().documentRoot) / "down"); }
     static std::string LastLogLine(const std::wstring& aUpdatesPath)
     {
-        std::istringstream text(ReadBytes(aUpdatesPath + L"Updates.log"));
+        std::istringstream text(ReadFileBytes(aUpdatesPath + L"Updates.log"));
         std::string line, last;
         while (std::getline(text, line)) last = line;
         if (!last.empty() && last.back() == '\r') last.pop_back();
@@ -199,7 +199,7 @@ TEST_F(UpdateChangesFileText, GoesThroughTheProxyOfTheSettingsFile)
     Serve(kRoot + "1.26/Zips/CHANGE.TXT.rar", MakeArchive(L"CHANGE.TXT", "Through the proxy\r\n"));
     // The proxy speaks plain HTTP to the server; the address of the server comes from the product key.
     key.SetText(UpdateServer::kAddressValueName, Servers().http);
-    WriteBytes(updates.File(L"settings.ini"),
+    WriteFileBytes(updates.File(L"settings.ini"),
                "[PSettings]\r\nPAccess=1\r\nAuth=1\r\nP1=" + kScrambledUser + "\r\nP2=" + kScrambledPassword +
                    "\r\n[ProxySettings]\r\nServer=" + std::string(Servers().proxyHost.begin(), Servers().proxyHost.end()) +
                    "\r\nPort=" + std::to_string(Servers().proxyPort) + "\r\n");
@@ -254,7 +254,7 @@ TEST_F(UpdateChangesFileText, FailuresAsTheCallerSeesThem)
         ScratchFolder folder;
         Serve(kRoot + "verinfo/verinfo.ini", "[VersionData]\r\nVersion=1.26\r\nBuild=3\r\n");
         if (c.archiveOnServer) Serve(kRoot + "1.26/Zips/CHANGE.TXT.rar", MakeArchive(L"CHANGE.TXT", c.archiveContent));
-        if (c.oldArchiveLocally) WriteBytes(folder.File(L"CHANGE.TXT.rar"), "old");
+        if (c.oldArchiveLocally) WriteFileBytes(folder.File(L"CHANGE.TXT.rar"), "old");
         int code = -1;
         std::wstring text = L"-";
         try {

@@ -54,7 +54,7 @@ TEST(UpdcheckGet, CtrlCStopsADownloadFromAStalledServer)
     EXPECT_EQ(exitCode, 3u);
     // What had been written stays: the 1000 bytes, or none while they still sat in
     // the client's read buffer.
-    const std::string kept = ReadBytes(destination + L".parts");
+    const std::string kept = ReadFileBytes(destination + L".parts");
     EXPECT_TRUE(kept.empty() || kept == PatternBytes(0, 1000)) << kept.size();
     EXPECT_FALSE(std::filesystem::exists(destination));
 }

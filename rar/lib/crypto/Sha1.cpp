@@ -2,6 +2,9 @@
 
 #include <cstring>
 
+#include "crypto/Sha1Ni.h"
+#include "streams/CpuFeatures.h"
+
 namespace rar {
 namespace {
 
@@ -10,6 +13,7 @@ std::uint32_t rol(std::uint32_t v, int n) { return (v << n) | (v >> (32 - n)); }
 }  // namespace
 
 void Sha1::transform(const std::uint8_t* block, std::uint8_t* writeBack) {
+    if (cpuFeatures().sha) return sha1NiTransform(state_.data(), block, writeBack);
     std::uint32_t w[16];
     for (int i = 0; i < 16; ++i)
         w[i] = std::uint32_t(block[4 * i]) << 24 | std::uint32_t(block[4 * i + 1]) << 16 |

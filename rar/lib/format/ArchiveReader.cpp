@@ -342,8 +342,9 @@ void ArchiveReader::copyStored(PackedInput& input, std::uint64_t size) {
         const std::size_t want = std::size_t(std::min<std::uint64_t>(size, behind_.room()));
         std::size_t got = 0;
         while (got < want) {
-            // Read and decrypted a slice at a time, while the slice is in the cache.
-            const std::size_t n = input.read(to + got, std::min(want - got, kChunkSize));
+            // The whole buffer in one read and one decryption: few calls into the system,
+            // and a piece large enough for the decryption to split between two threads.
+            const std::size_t n = input.read(to + got, want - got);
             if (n == 0) break;
             got += n;
         }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pack/HuffmanLengths.h"
+#include "pack/X86Filter.h"
 #include "unpack/LzTables.h"
 
 namespace rar {
@@ -12,18 +13,24 @@ namespace {
 constexpr std::size_t kMainSymbols = 299, kDistanceSymbols = 60, kLowSymbols = 17, kLengthSymbols = 28;
 constexpr std::size_t kTableSize = kMainSymbols + kDistanceSymbols + kLowSymbols + kLengthSymbols;
 constexpr int kMaxCodeLength = 15;
-constexpr std::uint32_t kEndOfBlock = 256, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
+constexpr std::uint32_t kEndOfBlock = 256, kFilterSymbol = 257, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
 
-constexpr std::uint32_t kMaxMatch = 257;  // the longest any match symbol codes for every distance
 constexpr std::uint32_t kMaxDistance = Pack29::kDictionarySize - 0x100;
-constexpr std::uint32_t kLookahead = kMaxMatch + 2;  // a match and the lazy look one further
+constexpr std::uint32_t kLookahead = 257 + 2;  // a match and the lazy look one further
 constexpr std::size_t kChunk = std::size_t(1) << 20;
-constexpr int kHashBits = 17;
+// Chains link positions of equal 4-byte hashes; the latest position of each 3-byte and
+// 2-byte hash is kept for the short matches only nearby distances pay for.
+constexpr int kHashBits = 20, kHash3Bits = 16;
 constexpr std::size_t kBlockTokens = 0x10000;
 
+std::uint32_t hash4(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2654435761u) >> (32 - kHashBits);
+}
 std::uint32_t hash3(const std::uint8_t* p) {
     std::uint32_t v = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
-    return (v * 2654435761u) >> (32 - kHashBits);
+    return (v * 2654435761u) >> (32 - kHash3Bits);
 }
 std::uint32_t hash2(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
 
@@ -45,8 +52,6 @@ int shortSlot(std::uint32_t d) {  // d: the distance less one, below 256
     while (kShortBase[s] > d) --s;
     return s;
 }
-// Lengths of distant matches are sent shortened by one from 0x2000 and by two from 0x40000.
-std::uint32_t lengthBonus(std::uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
 
 // Code lengths assumed before any block was sent, and for symbols the last block left unused.
 constexpr std::uint8_t kAssumedMain = 9, kAssumedLiteral = 8, kAssumedDistance = 6, kAssumedLow = 4,
@@ -80,33 +85,38 @@ void Pack29::Prices::assume(const std::uint8_t* lengths, const std::uint32_t* co
         length[i] = price(lengths ? lengths[kMainSymbols + kDistanceSymbols + kLowSymbols + i] : 0, kAssumedLength);
 }
 
-// Bits saved against sending the bytes as literals, in sixteenths of a bit.
-int Pack29::Prices::matchGain(std::uint32_t distance, std::uint32_t len) const {
-    std::uint32_t v = len - lengthBonus(distance) - 3;
-    int slot = kSlots.length[v];
+// Costs in sixteenths of a bit, by the last block's code lengths.
+int Pack29::Prices::distanceCost(std::uint32_t distance) const {
     std::uint32_t d = distance - 1;
     int dslot = distanceSlot(d);
     int bits = kDistance.bits[dslot];
-    int cost = main[kFirstMatch + slot] + kLengthBits[slot] + this->distance[dslot] +
-               (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits);
-    return int(len) * literal16 - 16 * cost;
+    return 16 * (this->distance[dslot] + (dslot > 9 ? bits - 4 + low[(d - kDistance.base[dslot]) & 15] : bits));
 }
-int Pack29::Prices::repeatGain(std::uint32_t index, std::uint32_t len) const {
+int Pack29::Prices::matchLengthCost(std::uint32_t distance, std::uint32_t len) const {
+    int slot = kSlots.length[len - lengthBonus(distance) - 3];
+    return 16 * (main[kFirstMatch + slot] + kLengthBits[slot]);
+}
+int Pack29::Prices::matchCost(std::uint32_t distance, std::uint32_t len) const {
+    return distanceCost(distance) + matchLengthCost(distance, len);
+}
+int Pack29::Prices::repeatCost(std::uint32_t index, std::uint32_t len) const {
     int slot = kSlots.length[len - 2];
-    return int(len) * literal16 - 16 * (main[kFirstRepeat + index] + length[slot] + kLengthBits[slot]);
+    return 16 * (main[kFirstRepeat + index] + length[slot] + kLengthBits[slot]);
 }
-int Pack29::Prices::shortGain(std::uint32_t distance) const {
+int Pack29::Prices::shortCost(std::uint32_t distance) const {
     int slot = shortSlot(distance - 1);
-    return 2 * literal16 - 16 * (main[kFirstShort + slot] + kShortBits[slot]);
+    return 16 * (main[kFirstShort + slot] + kShortBits[slot]);
 }
 
 Pack29::Pack29(int method)
-    : level_(packLevel(method)),
+    : method_(method),
+      level_(packLevel(method)),
       buf_(Pack29::kDictionarySize + kChunk + 8),
       head_(std::size_t(1) << kHashBits, 0),
       head2_(std::size_t(1) << 16, 0),
+      head3_(std::size_t(1) << kHash3Bits, 0),
       prev_(Pack29::kDictionarySize, 0) {
-    base_ = pos_ = end_ = inserted_ = entryStart_ = std::uint32_t(kDictionarySize);
+    base_ = pos_ = end_ = inserted_ = entryStart_ = ready_ = entryOrigin_ = std::uint32_t(kDictionarySize);
     tokens_.reserve(kBlockTokens);
     prices_.assume(nullptr, nullptr);
 }
@@ -116,20 +126,27 @@ void Pack29::startEntry(bool solid) {
         entryStart_ = pos_;
         std::memset(recent_, 0, sizeof recent_);
     }
+    level_ = packLevel(method_, solid);
+    entryOrigin_ = pos_;
     entryBytes_ = 0;
     firstBlock_ = true;
     pendingValid_ = false;
+    filtering_ = false;
+    firstFilter_ = true;
+    filterBlocks_.clear();
 }
 
 void Pack29::write(const std::uint8_t* data, std::size_t size, std::vector<std::uint8_t>& out) {
     while (size > 0) {
         if (end_ - base_ == buf_.size() - 8) slide();
         std::size_t n = std::min<std::size_t>(size, buf_.size() - 8 - (end_ - base_));
+        if (entryBytes_ == 0) filtering_ = X86Filter::suits(data, size);
         std::memcpy(at(end_), data, n);
         end_ += std::uint32_t(n);
         data += n;
         size -= n;
         entryBytes_ += n;
+        prepare(false);
         encode(false);
     }
     out.insert(out.end(), packed_.begin(), packed_.end());
@@ -138,6 +155,7 @@ void Pack29::write(const std::uint8_t* data, std::size_t size, std::vector<std::
 
 void Pack29::finishEntry(std::vector<std::uint8_t>& out) {
     if (entryBytes_ == 0) return;
+    prepare(true);
     encode(true);
     pendingValid_ = false;
     writeBlock(true);
@@ -157,20 +175,52 @@ void Pack29::slide() {
     auto down = [shift](std::uint32_t& p) { p = p >= shift ? p - shift : 0; };
     for (auto& p : head_) down(p);
     for (auto& p : head2_) down(p);
+    for (auto& p : head3_) down(p);
     for (auto& p : prev_) down(p);
-    for (std::uint32_t* p : {&base_, &pos_, &end_, &inserted_, &entryStart_}) down(*p);
+    for (std::uint32_t* p : {&base_, &pos_, &end_, &inserted_, &entryStart_, &ready_, &entryOrigin_}) down(*p);
+    for (auto& b : filterBlocks_) down(b.start);
     // The ring of chain links is indexed by position: move it along with them.
     std::rotate(prev_.begin(), prev_.begin() + (shift & (kDictionarySize - 1)), prev_.end());
 }
 
+// Filters the entry's new bytes a block at a time (the last block when the entry ends)
+// and makes them ready to encode.
+void Pack29::prepare(bool final) {
+    while (filtering_ && ready_ < end_) {
+        const std::uint32_t offset = ready_ - entryOrigin_;
+        const std::uint32_t length = std::min(X86Filter::kBlockSize, end_ - ready_);
+        if (length < X86Filter::kBlockSize && !final) return;
+        if (length < 5 || !X86Filter::covers(offset, length)) {
+            filtering_ = false;  // the rest of the entry goes unfiltered
+            break;
+        }
+        X86Filter::encode(at(ready_), length, offset);
+        filterBlocks_.push_back({ready_, length});
+        ready_ += length;
+    }
+    if (!filtering_) ready_ = end_;
+}
+
+void Pack29::announceFilter() {
+    const FilterBlock b = filterBlocks_.front();
+    filterBlocks_.pop_front();
+    filterRecords_.push_back(X86Filter::record(firstFilter_, b.length, lastFilterLength_));
+    firstFilter_ = false;
+    lastFilterLength_ = b.length;
+    tokens_.push_back({std::uint32_t(filterRecords_.size() - 1), 0, Kind::Filter});
+}
+
 void Pack29::insertUpTo(std::uint32_t position) {
     for (; inserted_ < position; ++inserted_) {
-        if (end_ - inserted_ < 3) continue;
+        const std::uint32_t left = ready_ - inserted_;
+        if (left < 3) continue;
         const std::uint8_t* p = at(inserted_);
-        std::uint32_t& head = head_[hash3(p)];
+        head2_[hash2(p)] = inserted_;
+        head3_[hash3(p)] = inserted_;
+        if (left < 4) continue;
+        std::uint32_t& head = head_[hash4(p)];
         prev_[inserted_ & (kDictionarySize - 1)] = head;
         head = inserted_;
-        head2_[hash2(p)] = inserted_;
     }
 }
 
@@ -189,47 +239,79 @@ std::uint32_t Pack29::matchLength(std::uint32_t position, std::uint32_t distance
     return n;
 }
 
+// How far a match at this position may run: to the end of what is ready, and to the
+// start of the next filter block, whose record is sent there.
+std::uint32_t Pack29::matchLimit(std::uint32_t position) const {
+    std::uint32_t limit = std::min(kMaxMatch, ready_ - position);
+    if (!filterBlocks_.empty()) limit = std::min(limit, filterBlocks_.front().start - position);
+    return limit;
+}
+
+std::uint32_t Pack29::reachAt(std::uint32_t position) const {
+    return std::min(position - std::max(entryStart_, base_), kMaxDistance);
+}
+
+// Matches at the position, each longer than the one before: the latest 3-byte one
+// close by, then along the chain of 4-byte hashes, nearest first.
+std::size_t Pack29::collectMatches(std::uint32_t position, std::uint32_t limit, std::uint32_t reach, Found* out) {
+    std::size_t n = 0;
+    const std::uint8_t* p = at(position);
+    std::uint32_t bestLength = 2;
+    if (limit >= 3) {
+        // Three bytes pay only close by, where the decoder adds nothing to the length.
+        std::uint32_t candidate = head3_[hash3(p)];
+        if (candidate < position && position - candidate <= std::min<std::uint32_t>(0x1FFF, reach)) {
+            std::uint32_t d = position - candidate;
+            std::uint32_t len = matchLength(position, d, limit);
+            if (len >= 3) {
+                out[n++] = {d, len};
+                bestLength = len;
+            }
+        }
+    }
+    if (limit < 4) return n;
+    std::uint32_t candidate = head_[hash4(p)];
+    for (int chain = level_.maxChain; chain > 0 && bestLength < limit; --chain) {
+        if (candidate >= position || position - candidate > reach) break;
+        std::uint32_t d = position - candidate;
+        if (p[bestLength] == (p - d)[bestLength]) {
+            std::uint32_t len = matchLength(position, d, limit);
+            if (len > bestLength && len >= 3 + lengthBonus(d)) {
+                out[n++] = {d, len};
+                bestLength = len;
+                if (len >= std::uint32_t(level_.niceLength)) break;
+            }
+        }
+        std::uint32_t next = prev_[candidate & (kDictionarySize - 1)];
+        if (next >= candidate) break;
+        candidate = next;
+    }
+    return n;
+}
+
 Pack29::Choice Pack29::bestAt(std::uint32_t position) {
     Choice best;
     best.value = *at(position);
-    const std::uint32_t limit = std::min(kMaxMatch, end_ - position);
+    const std::uint32_t limit = matchLimit(position);
     if (limit < 2) return best;
-    const std::uint32_t lowest = std::max(entryStart_, base_);
-    const std::uint32_t reach = std::min(position - lowest, kMaxDistance);
+    const std::uint32_t reach = reachAt(position);
 
     for (std::uint32_t i = 0; i < 4; ++i) {
         std::uint32_t d = recent_[i];
         if (d == 0 || d > reach) continue;
         std::uint32_t len = matchLength(position, d, limit);
         if (len < 2) continue;
-        int gain = prices_.repeatGain(i, len);
+        int gain = int(len) * prices_.literal16 - prices_.repeatCost(i, len);
         if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
     }
 
-    if (limit >= 3) {
-        const std::uint8_t* p = at(position);
-        // Longer matches further back are taken only when they save more bits.
-        std::uint32_t bestLength = std::max<std::uint32_t>(2, best.length);
-        std::uint32_t candidate = head_[hash3(p)];
-        for (int chain = level_.maxChain; chain > 0; --chain) {
-            if (candidate >= position || position - candidate > reach) break;
-            std::uint32_t d = position - candidate;
-            if (bestLength >= limit) break;
-            if (p[bestLength] == (p - d)[bestLength]) {
-                std::uint32_t len = matchLength(position, d, limit);
-                if (len > bestLength && len >= 3 + lengthBonus(d)) {
-                    int gain = prices_.matchGain(d, len);
-                    if (gain > best.gain) {
-                        best = {Kind::Match, d, len, gain};
-                        bestLength = len;
-                    }
-                    if (len >= std::uint32_t(level_.niceLength)) break;
-                }
-            }
-            std::uint32_t next = prev_[candidate & (kDictionarySize - 1)];
-            if (next >= candidate) break;
-            candidate = next;
-        }
+    // Longer matches further back are taken only when they save more bits.
+    Found found[kMaxMatch];
+    const std::size_t n = collectMatches(position, limit, reach, found);
+    for (std::size_t k = 0; k < n; ++k) {
+        if (found[k].length <= best.length) continue;
+        int gain = int(found[k].length) * prices_.literal16 - prices_.matchCost(found[k].distance, found[k].length);
+        if (gain > best.gain) best = {Kind::Match, found[k].distance, found[k].length, gain};
     }
 
     if (best.kind == Kind::Literal) {
@@ -237,7 +319,7 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (candidate < position && position - candidate <= std::min<std::uint32_t>(256, reach)) {
             std::uint32_t d = position - candidate;
             if (matchLength(position, d, 2) == 2) {
-                int gain = prices_.shortGain(d);
+                int gain = 2 * prices_.literal16 - prices_.shortCost(d);
                 if (gain > 0) best = {Kind::Short, d, 2, gain};
             }
         }
@@ -246,12 +328,17 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
 }
 
 void Pack29::encode(bool final) {
-    const std::uint32_t limit = final ? end_ : end_ - std::min(end_ - pos_, kLookahead);
+    const std::uint32_t limit = final ? ready_ : ready_ - std::min(ready_ - pos_, kLookahead);
     while (pos_ < limit) {
+        if (!filterBlocks_.empty() && filterBlocks_.front().start == pos_) announceFilter();
+        if (level_.optimal) {
+            parseWindow(limit);
+            continue;
+        }
         Choice c = pendingValid_ ? pending_ : bestAt(pos_);
         pendingValid_ = false;
         insertUpTo(pos_ + 1);
-        if (c.kind != Kind::Literal && c.length < std::uint32_t(level_.lazyBelow) && pos_ + 1 < end_) {
+        if (c.kind != Kind::Literal && c.length < std::uint32_t(level_.lazyBelow) && pos_ + 1 < ready_) {
             Choice next = bestAt(pos_ + 1);
             if (next.gain > c.gain) {
                 pending_ = next;
@@ -260,17 +347,22 @@ void Pack29::encode(bool final) {
                 c.value = *at(pos_);
             }
         }
-        emit(c);
-        insertUpTo(pos_ + c.length);
-        pos_ += c.length;
-        if (tokens_.size() >= kBlockTokens) writeBlock(false);
+        take(c);
     }
+}
+
+void Pack29::take(const Choice& c) {
+    emit(c);
+    insertUpTo(pos_ + c.length);
+    pos_ += c.length;
+    if (tokens_.size() >= kBlockTokens) writeBlock(false);
 }
 
 void Pack29::emit(const Choice& c) {
     tokens_.push_back({c.value, std::uint16_t(c.length), c.kind});
     switch (c.kind) {
     case Kind::Literal:
+    case Kind::Filter:
         break;
     case Kind::Repeat: {
         std::uint32_t d = recent_[c.value];
@@ -306,6 +398,10 @@ void Pack29::writeBlock(bool last) {
             switch (t.kind) {
             case Kind::Literal:
                 symbol(kMain, t.value);
+                break;
+            case Kind::Filter:
+                symbol(kMain, kFilterSymbol);
+                for (std::uint8_t b : filterRecords_[t.value]) extra(b, 8);
                 break;
             case Kind::Repeat: {
                 symbol(kMain, kFirstRepeat + t.value);
@@ -367,6 +463,7 @@ void Pack29::writeBlock(bool last) {
         bits_.alignToByte();
     }
     tokens_.clear();
+    filterRecords_.clear();
 }
 
 // The block header: LZ, whether lengths are changes to the last block's, the code of

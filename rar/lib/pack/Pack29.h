@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <vector>
 
 #include "pack/BitOutput.h"
@@ -29,9 +30,13 @@ public:
     void finishEntry(std::vector<std::uint8_t>& out);
 
 private:
-    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short };
+    static constexpr std::uint32_t kMaxMatch = 257;  // the longest any match symbol codes for every distance
+    // Lengths of distant matches are sent shortened by one from 0x2000 and by two from 0x40000.
+    static std::uint32_t lengthBonus(std::uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
+
+    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short, Filter };
     struct Token {
-        std::uint32_t value;  // the byte, the distance, or the index of the repeated distance
+        std::uint32_t value;  // the byte, the distance, the index of the repeated distance or of the filter record
         std::uint16_t length;
         Kind kind;
     };
@@ -47,34 +52,70 @@ private:
         int main[299], distance[60], low[17], length[28];
         int literal16;  // a literal's average cost, sixteenths of a bit
         void assume(const std::uint8_t* lengths, const std::uint32_t* counts);
-        int matchGain(std::uint32_t distance, std::uint32_t length) const;
-        int repeatGain(std::uint32_t index, std::uint32_t length) const;
-        int shortGain(std::uint32_t distance) const;
+        int literalCost(std::uint8_t byte) const { return 16 * main[byte]; }
+        int matchCost(std::uint32_t distance, std::uint32_t length) const;
+        int distanceCost(std::uint32_t distance) const;  // a match's cost is the two added
+        int matchLengthCost(std::uint32_t distance, std::uint32_t length) const;
+        int repeatCost(std::uint32_t index, std::uint32_t length) const;
+        int shortCost(std::uint32_t distance) const;
     };
 
     std::uint8_t* at(std::uint32_t position) { return buf_.data() + (position - base_); }
     void slide();
+    void prepare(bool final);
+    void announceFilter();
     void encode(bool final);
+    struct Found {
+        std::uint32_t distance, length;
+    };
+    std::uint32_t matchLimit(std::uint32_t position) const;
+    std::uint32_t reachAt(std::uint32_t position) const;
+    std::size_t collectMatches(std::uint32_t position, std::uint32_t limit, std::uint32_t reach, Found* out);
     Choice bestAt(std::uint32_t position);
     std::uint32_t matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit);
     void insertUpTo(std::uint32_t position);
     void emit(const Choice& c);
+    void take(const Choice& c);
+    void parseWindow(std::uint32_t limit);
     void writeBlock(bool last);
     void writeTables(const std::uint8_t* lengths);
 
+    int method_;
     PackLevel level_;
     std::vector<std::uint8_t> buf_;
-    std::vector<std::uint32_t> head_, head2_, prev_;
+    std::vector<std::uint32_t> head_, head2_, head3_, prev_;
     // Stream positions; buf_[0] holds position base_. Positions start at the dictionary
     // size so that an empty table entry (0) is always out of reach.
-    std::uint32_t base_, pos_, end_, inserted_, entryStart_;
+    // Bytes before ready_ are final (filtered where the entry is a program) and may be
+    // encoded; entryOrigin_ is where the current entry began, solid or not.
+    std::uint32_t base_, pos_, end_, inserted_, entryStart_, ready_, entryOrigin_;
     std::uint64_t entryBytes_ = 0;
     Choice pending_;
     bool pendingValid_ = false;
 
+    // The x86 filter: whether this entry is filtered, its blocks not yet announced (no
+    // match crosses the start of one), the records of the tokens to send.
+    struct FilterBlock {
+        std::uint32_t start, length;
+    };
+    bool filtering_ = false, firstFilter_ = true;
+    std::uint32_t lastFilterLength_ = 0;
+    std::deque<FilterBlock> filterBlocks_;
+    std::vector<std::vector<std::uint8_t>> filterRecords_;
+
     std::uint32_t recent_[4] = {};  // the decoder's four recent distances, newest first
     std::vector<Token> tokens_;
     Prices prices_;
+    // A position of the parse window: the cheapest way found to reach it, the last step
+    // of that way, and the recent distances after it.
+    struct Node {
+        int cost;
+        std::uint32_t from, value, length;
+        Kind kind;
+        std::uint32_t recent[4];
+    };
+    std::vector<Node> nodes_;
+    std::vector<Choice> path_;
     bool firstBlock_ = true;
     std::uint8_t oldLengths_[404] = {};
     std::vector<std::uint8_t> packed_;

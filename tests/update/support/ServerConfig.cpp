@@ -62,16 +62,6 @@ std::wstring WindowsPath(const std::wstring& aUnixPath)
     return path;
 }
 
-std::string ReadBytes(const std::wstring& aFileName)
-{
-    std::ifstream file(std::filesystem::path(aFileName), std::ios::binary);
-    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-}
-
-void WriteBytes(const std::wstring& aFileName, const std::string& aBytes)
-{
-    std::ofstream(std::filesystem::path(aFileName), std::ios::binary) << aBytes;
-}
 
 
 namespace {
@@ -89,7 +79,7 @@ void SyncNginxLog(const std::wstring& aLogFile)
 size_t LineCount(const std::wstring& aLogFile)
 {
     SyncNginxLog(aLogFile);
-    const std::string text = ReadBytes(aLogFile);
+    const std::string text = ReadFileBytes(aLogFile);
     size_t count = 0;
     for (char c : text) count += c == '\n';
     return count;
@@ -98,7 +88,7 @@ size_t LineCount(const std::wstring& aLogFile)
 std::string LinesAfter(const std::wstring& aLogFile, size_t aSkip)
 {
     SyncNginxLog(aLogFile);
-    std::istringstream text(ReadBytes(aLogFile));
+    std::istringstream text(ReadFileBytes(aLogFile));
     std::string line, result;
     for (size_t i = 0; std::getline(text, line); ++i)
         if (i >= aSkip && line.find(kSyncPathUtf8) == std::string::npos) result += line + "\n";

@@ -1,5 +1,7 @@
 #pragma once
 // Where the loopback test servers listen, as the test run's server script wrote it.
+#include "FileBytes.h"
+
 #include <string>
 
 namespace update_test {
@@ -33,7 +35,7 @@ std::string LinesAfter(const std::wstring& aLogFile, size_t aSkip);
 std::string RequestsAfter(const std::wstring& aLogFile, size_t aSkip);
 // The fault server's body bytes for offsets [aStart, aStart + aLength).
 std::string PatternBytes(size_t aStart, size_t aLength);
-std::string ReadBytes(const std::wstring& aFileName);
-void WriteBytes(const std::wstring& aFileName, const std::string& aBytes);
+using test_support::ReadFileBytes;
+using test_support::WriteFileBytes;
 
 }  // namespace update_test

@@ -1,0 +1,114 @@
+// The cheapest parse of a window of positions by the prices of the last block's codes:
+// every literal, repeated distance, short match and chain match (at each length up to
+// its longest) is weighed, and the path of least bits is sent.
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+#include "pack/Pack29.h"
+
+namespace rar {
+namespace {
+
+constexpr std::uint32_t kWindow = 4096;
+
+}  // namespace
+
+void Pack29::parseWindow(std::uint32_t limit) {
+    const std::uint32_t start = pos_;
+    std::uint32_t end = std::min(limit, start + kWindow);
+    if (!filterBlocks_.empty() && filterBlocks_.front().start > start)
+        end = std::min(end, filterBlocks_.front().start);
+    const std::uint32_t size = end - start;
+    if (nodes_.size() < kWindow + 1) nodes_.resize(kWindow + 1);
+    for (std::uint32_t j = 1; j <= size; ++j) nodes_[j].cost = INT_MAX;
+    nodes_[0].cost = 0;
+    std::memcpy(nodes_[0].recent, recent_, sizeof recent_);
+
+    auto relax = [&](std::uint32_t from, std::uint32_t length, int cost, Kind kind, std::uint32_t value) {
+        Node& n = nodes_[from + length];
+        if (cost < n.cost) {
+            n.cost = cost;
+            n.from = from;
+            n.length = length;
+            n.kind = kind;
+            n.value = value;
+        }
+    };
+
+    // A match this long ends the window: it is taken as it is, as the lazy coder would.
+    std::uint32_t stop = size;
+    Found found[kMaxMatch];
+    for (std::uint32_t j = 0; j < size; ++j) {
+        Node& n = nodes_[j];
+        if (j > 0) {
+            // The recent distances after the step that reached this position.
+            const Node& f = nodes_[n.from];
+            std::memcpy(n.recent, f.recent, sizeof n.recent);
+            if (n.kind == Kind::Match || n.kind == Kind::Short) {
+                std::memmove(n.recent + 1, n.recent, 3 * sizeof n.recent[0]);
+                n.recent[0] = n.value;
+            } else if (n.kind == Kind::Repeat) {
+                std::uint32_t d = n.recent[n.value];
+                for (std::uint32_t r = n.value; r > 0; --r) n.recent[r] = n.recent[r - 1];
+                n.recent[0] = d;
+            }
+        }
+        const std::uint32_t position = start + j;
+        insertUpTo(position);
+        const int base = n.cost;
+        const std::uint8_t byte = *at(position);
+        relax(j, 1, base + prices_.literalCost(byte), Kind::Literal, byte);
+
+        const std::uint32_t fullLimit = matchLimit(position);
+        const std::uint32_t within = std::min(fullLimit, end - position);
+        if (fullLimit < 2) continue;
+        const std::uint32_t reach = reachAt(position);
+        bool longOne = false;
+        for (std::uint32_t r = 0; r < 4 && !longOne; ++r) {
+            std::uint32_t d = n.recent[r];
+            if (d == 0 || d > reach) continue;
+            std::uint32_t len = matchLength(position, d, fullLimit);
+            if (len >= std::uint32_t(level_.niceLength)) longOne = true;
+            len = std::min(len, within);
+            for (std::uint32_t l = 2; l <= len; ++l) relax(j, l, base + prices_.repeatCost(r, l), Kind::Repeat, r);
+        }
+        if (!longOne) {
+            std::uint32_t candidate = head2_[std::uint32_t(byte) << 8 | at(position)[1]];
+            if (within >= 2 && candidate < position && position - candidate <= std::min<std::uint32_t>(256, reach) &&
+                matchLength(position, position - candidate, 2) == 2)
+                relax(j, 2, base + prices_.shortCost(position - candidate), Kind::Short, position - candidate);
+            const std::size_t count = collectMatches(position, fullLimit, reach, found);
+            if (count > 0 && found[count - 1].length >= std::uint32_t(level_.niceLength)) longOne = true;
+            std::uint32_t shorter = 2;
+            for (std::size_t k = 0; k < count && !longOne; ++k) {
+                const std::uint32_t d = found[k].distance;
+                const std::uint32_t top = std::min(found[k].length, within);
+                const int far = base + prices_.distanceCost(d);
+                for (std::uint32_t l = std::max(shorter + 1, 3 + lengthBonus(d)); l <= top; ++l)
+                    relax(j, l, far + prices_.matchLengthCost(d, l), Kind::Match, d);
+                shorter = found[k].length;
+            }
+        }
+        if (longOne) {
+            stop = j;
+            break;
+        }
+    }
+
+    // Back from the stop along the cheapest steps, then forward sending them.
+    std::vector<Choice>& path = path_;
+    path.clear();
+    for (std::uint32_t j = stop; j > 0; j = nodes_[j].from) {
+        const Node& n = nodes_[j];
+        Choice c;
+        c.kind = n.kind;
+        c.value = n.value;
+        c.length = n.length;
+        path.push_back(c);
+    }
+    for (auto it = path.rbegin(); it != path.rend(); ++it) take(*it);
+    if (stop < size) take(bestAt(pos_));
+}
+
+}  // namespace rar
