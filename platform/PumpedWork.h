@@ -1,0 +1,10 @@
+#pragma once
+#include <functional>
+
+// Runs aWork on a thread of its own while this thread runs its window messages
+// as they come, and returns when the work has ended: a long step (a checksum
+// over hundreds of megabytes, a large write) leaves the window answering at
+// once. Raises what aWork raised. Where no thread can be started, aWork runs
+// here. aWork must not touch windows; it is waited for even when the user asks
+// to stop meanwhile, so it should be one that ends by itself.
+void RunPumpingMessages(const std::function<void()>& aWork);
