@@ -6,7 +6,10 @@
 #include "engine/TextCase.h"
 #include "platform/FileWindows.h"
 #include "platform/PumpedWork.h"
+#include "platform/WorkerThread.h"
 #include "platform/TextConv.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -70,12 +73,26 @@ void TPayloadStore::Verify(const std::vector<std::wstring>& aNames) const
     }
     if (checks.empty()) return;
 
-    RunPumpingMessages([this, &checks] {
-        for (TCheck& check : checks) {
-            if (check.Payload.FileOffset && !fModuleFile.empty())
-                check.Digest = FileRangeDigest(fModuleFile, *check.Payload.FileOffset, check.Payload.Size);
-            if (!check.Digest) check.Digest = TSha256::Of(check.Payload.Data, check.Payload.Size);
-        }
+    const auto hash = [this](TCheck& aCheck) {
+        if (aCheck.Payload.FileOffset && !fModuleFile.empty())
+            aCheck.Digest = FileRangeDigest(fModuleFile, *aCheck.Payload.FileOffset, aCheck.Payload.Size);
+        if (!aCheck.Digest) aCheck.Digest = TSha256::Of(aCheck.Payload.Data, aCheck.Payload.Size);
+    };
+    // The largest payload on one thread, the others meanwhile on a second: the
+    // product's archive and E-Imzo's take as long as the product's alone.
+    std::vector<TCheck*> bySize;
+    for (TCheck& check : checks) bySize.push_back(&check);
+    std::sort(bySize.begin(), bySize.end(),
+              [](const TCheck* aLeft, const TCheck* aRight) { return aLeft->Payload.Size > aRight->Payload.Size; });
+    RunPumpingMessages([&bySize, &hash] {
+        const auto hashOthers = [&bySize, &hash] {
+            for (size_t i = 1; i < bySize.size(); ++i) hash(*bySize[i]);
+        };
+        TWorkerThread others;
+        const bool apart = bySize.size() > 1 && others.Start([&](const TWorkerThread::TCancelSignal&) { hashOthers(); });
+        hash(*bySize.front());
+        if (apart) others.Join();
+        else hashOthers();
     });
     for (const TCheck& check : checks) {
         if (*check.Digest != check.Expected->Digest) throw EPayloadDamaged(check.Name);

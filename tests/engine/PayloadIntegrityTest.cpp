@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
 using namespace engine_test;
 
 namespace {
@@ -86,6 +91,45 @@ TEST_F(PayloadIntegrityTest, AFlippedByteOfAnArchiveStopsTheStagingBeforeItsFold
         EXPECT_TRUE(Empty(installFolder)) << WideToUtf8(damaged) << ": something was staged";
         // Every later write of that payload is refused too.
         EXPECT_THROW(installer.Store().ExtractResourceToFile(asked, scratch.File(L"again.rar")), EPayloadDamaged);
+    }
+}
+
+// The window hears when the archives' check starts and when it ends, whatever
+// its outcome, with nothing staged before the end; its messages run meanwhile.
+TEST_F(PayloadIntegrityTest, TheCheckOfTheArchivesIsAnnouncedAndLetsTheWindowAnswer)
+{
+    const struct {
+        const char* what;
+        bool damaged;
+    } cases[] = {{"intact", false}, {"damaged", true}};
+    for (const auto& c : cases) {
+        test_support::ScratchFolder scratch;
+        TPackedInstaller installer(scratch, Payload(), {false, c.damaged ? L"HARVEX.1049" : L""});
+        const std::wstring installFolder = NewFolder(scratch, L"TVX\\");
+
+        // A message posted as the check starts is served before it ends.
+        static bool checking = false;
+        static bool servedWhileChecking = false;
+        checking = servedWhileChecking = false;
+        const HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        const auto procedure = [](HWND aWindow, UINT aMessage, WPARAM aW, LPARAM aL) -> LRESULT {
+            if (aMessage == WM_APP) servedWhileChecking = checking;
+            return DefWindowProcW(aWindow, aMessage, aW, aL);
+        };
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+procedure));
+
+        std::vector<std::string> heard;
+        const TCheckNotice notice = [&](bool aChecking) {
+            heard.push_back((aChecking ? "start, " : "end, ") + std::string(Empty(installFolder) ? "nothing staged" : "staged"));
+            checking = aChecking;
+            if (aChecking) PostMessageW(window, WM_APP, 0, 0);
+        };
+        if (c.damaged) EXPECT_THROW(StagePayload(installer.Store(), installFolder, notice), EPayloadDamaged);
+        else StagePayload(installer.Store(), installFolder, notice);
+        DestroyWindow(window);
+        EXPECT_EQ(heard, (std::vector<std::string>{"start, nothing staged", "end, nothing staged"})) << c.what;
+        EXPECT_TRUE(servedWhileChecking) << c.what << ": the window's message waited for the end of the check";
     }
 }
 
