@@ -17,7 +17,6 @@
 #include "platform/Files.h"
 #include "platform/FolderLinks.h"
 #include "platform/MessagePump.h"
-#include "platform/PumpedWork.h"
 
 #include <windows.h>
 
@@ -84,10 +83,8 @@ std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManif
         return failure(TCopyFailure::cfCopy, error);
     if (replaces)
         if (const uint32_t error = aRollback.MoveAside()) return failure(TCopyFailure::cfNotDeletable, error);
-    uint32_t placed = 0;
-    if (aMove) placed = MoveFileNoReplace(source, landed);
-    else RunPumpingMessages([&] { placed = CopyFileNoReplace(source, landed); });  // a copy may take a while
-    if (placed != 0) return failure(TCopyFailure::cfCopy, placed);
+    if (const uint32_t error = aMove ? MoveFileNoReplace(source, landed) : CopyFileNoReplace(source, landed))
+        return failure(TCopyFailure::cfCopy, error);
     if (renamed)
         if (const uint32_t error = MoveFileNoReplace(landed, installed)) return failure(TCopyFailure::cfRename, error);
     return std::nullopt;

@@ -84,12 +84,15 @@ void TPayloadStore::Verify(const std::vector<std::wstring>& aNames) const
     for (TCheck& check : checks) bySize.push_back(&check);
     std::sort(bySize.begin(), bySize.end(),
               [](const TCheck* aLeft, const TCheck* aRight) { return aLeft->Payload.Size > aRight->Payload.Size; });
-    RunPumpingMessages([&bySize, &hash] {
+    uint64_t bytes = 0;
+    for (const TCheck& check : checks) bytes += check.Payload.Size;
+    RunPumpingMessages(bytes, [&bySize, &hash, bytes] {
         const auto hashOthers = [&bySize, &hash] {
             for (size_t i = 1; i < bySize.size(); ++i) hash(*bySize[i]);
         };
         TWorkerThread others;
-        const bool apart = bySize.size() > 1 && others.Start([&](const TWorkerThread::TCancelSignal&) { hashOthers(); });
+        const bool apart = bySize.size() > 1 && bytes >= LongWorkBytes &&
+                           others.Start([&](const TWorkerThread::TCancelSignal&) { hashOthers(); });
         hash(*bySize.front());
         if (apart) others.Join();
         else hashOthers();
@@ -120,6 +123,6 @@ bool TPayloadStore::FileHoldsPayload(HANDLE aFile, const std::wstring& aName) co
     const TPayloadChecksum& expected = RecordedChecksum(aName);
     if (OpenFileSize(aFile) != uint64_t(expected.Size)) return false;
     std::optional<TSha256::TDigest> digest;
-    RunPumpingMessages([&] { digest = FileRangeDigest(aFile, 0, expected.Size); });
+    RunPumpingMessages(expected.Size, [&] { digest = FileRangeDigest(aFile, 0, expected.Size); });
     return digest && *digest == expected.Digest;
 }

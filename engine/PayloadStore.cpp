@@ -32,7 +32,7 @@ void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::
     const auto payload = Find(aName);
     if (!payload) throw EPayloadError(L"Resource " + aName + L" not found", 0);
     TWriteResult written{TWriteResult::wrCannotRead, 0};
-    RunPumpingMessages([&] {
+    RunPumpingMessages(payload->Size, [&] {
         if (payload->FileOffset && !fModuleFile.empty())
             written = CopyFileRange(fModuleFile, *payload->FileOffset, payload->Size, aPath);
         if (written.Outcome == TWriteResult::wrCannotRead) written = WriteWholeFile(aPath, payload->Data, payload->Size);
@@ -57,7 +57,8 @@ void TPayloadStore::EnsureResourceFile(const std::wstring& aName, const std::wst
     // image, bringing all of it into the working set: write instead.
     bool holds = false;
     if (payload && payload->FileOffset && !fModuleFile.empty())
-        RunPumpingMessages([&] { holds = FileHoldsRange(aPath, fModuleFile, *payload->FileOffset, payload->Size); });
+        RunPumpingMessages(payload->Size,
+                           [&] { holds = FileHoldsRange(aPath, fModuleFile, *payload->FileOffset, payload->Size); });
     if (holds) return;
     ExtractResourceToFile(aName, aPath);
 }

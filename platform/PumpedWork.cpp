@@ -16,3 +16,9 @@ void RunPumpingMessages(const std::function<void()>& aWork)
     WaitPumpingMessages(worker.Handle(), never);
     worker.Join();
 }
+
+void RunPumpingMessages(unsigned long long aBytes, const std::function<void()>& aWork)
+{
+    if (aBytes >= LongWorkBytes) RunPumpingMessages(aWork);
+    else aWork();
+}

@@ -8,3 +8,8 @@
 // here. aWork must not touch windows; it is waited for even when the user asks
 // to stop meanwhile, so it should be one that ends by itself.
 void RunPumpingMessages(const std::function<void()>& aWork);
+
+// The same for work over aBytes bytes: only from LongWorkBytes on does it go
+// to a thread of its own; smaller work runs here at once, its messages after it.
+constexpr unsigned long long LongWorkBytes = 4ull << 20;
+void RunPumpingMessages(unsigned long long aBytes, const std::function<void()>& aWork);

@@ -4,6 +4,7 @@
 #include "EngineTestSupport.h"
 #include "engine/ProcessState.h"
 #include "engine/Staging.h"
+#include "platform/FileWindows.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 
@@ -25,7 +26,7 @@ protected:
         AbortRequested = false;
         fScratch.WriteFile(L"product\\Harvex.exe", "the product's executable");
         // Several mapped windows of the installer's file, the damage in a later one.
-        std::string large(3 * 1024 * 1024 + 4321, '\0');
+        std::string large(3 * size_t(TFileWindows::WindowSize) + 4321, '\0');
         for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 2654435761u) >> 13);
         fLarge = large;
     }
