@@ -1,5 +1,7 @@
 #include "Keltrix.Vcl.Utils/Sha256.h"
 
+#include "Keltrix.Vcl.Utils/Sha256Hardware.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -17,46 +19,62 @@ constexpr uint32_t kRound[64] = {
 
 inline uint32_t Rotr(uint32_t aValue, int aBits) { return (aValue >> aBits) | (aValue << (32 - aBits)); }
 
-}  // namespace
-
-TSha256::TSha256()
-    : fState{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}
+void CompressPortably(uint32_t* aState, const uint8_t* aData, size_t aBlocks)
 {
+    for (; aBlocks > 0; --aBlocks, aData += 64) {
+        uint32_t w[64];
+        for (int i = 0; i < 16; ++i)
+            w[i] = uint32_t(aData[4 * i]) << 24 | uint32_t(aData[4 * i + 1]) << 16 | uint32_t(aData[4 * i + 2]) << 8 |
+                   aData[4 * i + 3];
+        for (int i = 16; i < 64; ++i) {
+            const uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
+            const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
+            w[i] = w[i - 16] + s0 + w[i - 7] + s1;
+        }
+        uint32_t a = aState[0], b = aState[1], c = aState[2], d = aState[3];
+        uint32_t e = aState[4], f = aState[5], g = aState[6], h = aState[7];
+        for (int i = 0; i < 64; ++i) {
+            const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
+            const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
+            h = g;
+            g = f;
+            f = e;
+            e = d + t1;
+            d = c;
+            c = b;
+            b = a;
+            a = t1 + t2;
+        }
+        aState[0] += a;
+        aState[1] += b;
+        aState[2] += c;
+        aState[3] += d;
+        aState[4] += e;
+        aState[5] += f;
+        aState[6] += g;
+        aState[7] += h;
+    }
 }
 
-void TSha256::Block(const uint8_t* aBlock)
+// The processor is asked once.
+TSha256::TCompress FastestCompress()
 {
-    uint32_t w[64];
-    for (int i = 0; i < 16; ++i)
-        w[i] = uint32_t(aBlock[4 * i]) << 24 | uint32_t(aBlock[4 * i + 1]) << 16 | uint32_t(aBlock[4 * i + 2]) << 8 |
-               aBlock[4 * i + 3];
-    for (int i = 16; i < 64; ++i) {
-        const uint32_t s0 = Rotr(w[i - 15], 7) ^ Rotr(w[i - 15], 18) ^ (w[i - 15] >> 3);
-        const uint32_t s1 = Rotr(w[i - 2], 17) ^ Rotr(w[i - 2], 19) ^ (w[i - 2] >> 10);
-        w[i] = w[i - 16] + s0 + w[i - 7] + s1;
-    }
-    uint32_t a = fState[0], b = fState[1], c = fState[2], d = fState[3];
-    uint32_t e = fState[4], f = fState[5], g = fState[6], h = fState[7];
-    for (int i = 0; i < 64; ++i) {
-        const uint32_t t1 = h + (Rotr(e, 6) ^ Rotr(e, 11) ^ Rotr(e, 25)) + ((e & f) ^ (~e & g)) + kRound[i] + w[i];
-        const uint32_t t2 = (Rotr(a, 2) ^ Rotr(a, 13) ^ Rotr(a, 22)) + ((a & b) ^ (a & c) ^ (b & c));
-        h = g;
-        g = f;
-        f = e;
-        e = d + t1;
-        d = c;
-        c = b;
-        b = a;
-        a = t1 + t2;
-    }
-    fState[0] += a;
-    fState[1] += b;
-    fState[2] += c;
-    fState[3] += d;
-    fState[4] += e;
-    fState[5] += f;
-    fState[6] += g;
-    fState[7] += h;
+    static const TSha256::TCompress compress =
+        Sha256HardwareSupported() ? Sha256HardwareCompress() : &CompressPortably;
+    return compress;
+}
+
+}  // namespace
+
+bool TSha256::HardwareAvailable()
+{
+    return FastestCompress() != &CompressPortably;
+}
+
+TSha256::TSha256(TEngine aEngine)
+    : fCompress(aEngine == TEngine::Fastest ? FastestCompress() : &CompressPortably),
+      fState{0x6a09e667, 0xbb67ae85, 0x3c6ef372, 0xa54ff53a, 0x510e527f, 0x9b05688c, 0x1f83d9ab, 0x5be0cd19}
+{
 }
 
 void TSha256::Add(const void* aData, size_t aSize)
@@ -72,10 +90,13 @@ void TSha256::Add(const void* aData, size_t aSize)
         bytes += taken;
         aSize -= taken;
         if (fPendingSize < fPending.size()) return;
-        Block(fPending.data());
+        fCompress(fState.data(), fPending.data(), 1);
         fPendingSize = 0;
     }
-    for (; aSize >= 64; bytes += 64, aSize -= 64) Block(bytes);
+    const size_t blocks = aSize / 64;
+    fCompress(fState.data(), bytes, blocks);
+    bytes += blocks * 64;
+    aSize -= blocks * 64;
     std::memcpy(fPending.data(), bytes, aSize);
     fPendingSize = aSize;
 }
@@ -96,9 +117,9 @@ TSha256::TDigest TSha256::Finish()
     return digest;
 }
 
-TSha256::TDigest TSha256::Of(const void* aData, size_t aSize)
+TSha256::TDigest TSha256::Of(const void* aData, size_t aSize, TEngine aEngine)
 {
-    TSha256 hash;
+    TSha256 hash(aEngine);
     hash.Add(aData, aSize);
     return hash.Finish();
 }

@@ -8,6 +8,8 @@
 #include "engine/Rollback.h"
 #include "engine/Staging.h"
 
+#include <utility>
+
 bool THarvexEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
 {
     return ::RestoreInterruptedInstallation(aInstallFolder + Product::StagingSubfolder).Found;
@@ -27,10 +29,15 @@ bool THarvexEngine::StagePayload(const std::wstring& aInstallFolder)
 {
     LogEvent(L"Step: Staging under " + aInstallFolder);
     const TStepTimer timer;
-    const bool staged = ::StagePayload(fStore, aInstallFolder);
+    const bool staged = ::StagePayload(fStore, aInstallFolder, fCheckNotice);
     LogEvent(staged ? L"Step done: Staging, the trial extraction yielded the product's executable (" + timer.Elapsed() + L")"
                     : L"Step failed: Staging, the trial extraction yielded no product executable (" + timer.Elapsed() + L")");
     return staged;
+}
+
+void THarvexEngine::SetPayloadCheckNotice(std::function<void(bool aChecking)> aNotice)
+{
+    fCheckNotice = std::move(aNotice);
 }
 
 std::wstring THarvexEngine::LoadChangeLog()

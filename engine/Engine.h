@@ -12,10 +12,12 @@ public:
     void WriteStartupFiles(const std::wstring& aFolder) override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;
+    void SetPayloadCheckNotice(std::function<void(bool aChecking)> aNotice) override;
     std::wstring LoadChangeLog() override;
     void RunInstallation(TWizardForEngine& aWizard) override;
     void LaunchInstalledProgram(const std::wstring& aExePath) override;
 
 private:
     const TPayloadStore& fStore;
+    std::function<void(bool)> fCheckNotice;
 };

@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 class TVersion;
@@ -52,6 +53,9 @@ public:
     // and proves with a trial extraction that the product's executable survives.
     // Pumps window messages while it waits and returns early once AbortRequested is set.
     virtual bool StagePayload(const std::wstring& aInstallFolder) = 0;
+    // aNotice hears true when StagePayload starts checking the payload's archives
+    // and false when that check has ended, so the window can show it meanwhile.
+    virtual void SetPayloadCheckNotice(std::function<void(bool aChecking)> aNotice) { (void)aNotice; }
     // The change log for the What's-new page (written to StagingFolder + "CHANGE.TXT").
     virtual std::wstring LoadChangeLog() = 0;
     // The whole installation; calls aWizard.ShowFinishPage() when done, returns

@@ -5,8 +5,11 @@
 #include "engine/ProductFacts.h"
 #include "engine/TextCase.h"
 #include "platform/FileWindows.h"
-#include "platform/MessagePump.h"
+#include "platform/PumpedWork.h"
+#include "platform/WorkerThread.h"
 #include "platform/TextConv.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -26,10 +29,7 @@ std::optional<TSha256::TDigest> FileRangeDigest(HANDLE aFile, uint64_t aOffset, 
     TSha256 hash;
     const void* data = nullptr;
     uint32_t size = 0;
-    while (windows.Next(data, size)) {
-        hash.Add(data, size);
-        PumpPendingMessages();  // the window stays responsive during a large payload
-    }
+    while (windows.Next(data, size)) hash.Add(data, size);
     if (windows.Error() != 0) return std::nullopt;
     return hash.Finish();
 }
@@ -51,20 +51,56 @@ EPayloadDamaged::EPayloadDamaged(const std::wstring& aName)
 
 void TPayloadStore::Verify(const std::wstring& aName) const
 {
-    const std::wstring name = FoldedName(aName);
-    if (fVerified.count(name) != 0) return;
-    const auto payload = Find(aName);
-    if (!payload) return;  // reported as missing by the write that asks for it
+    Verify(std::vector<std::wstring>{aName});
+}
 
-    const TPayloadChecksum& expected = RecordedChecksum(aName);
-    if (expected.Size != payload->Size) throw EPayloadDamaged(aName);
+void TPayloadStore::Verify(const std::vector<std::wstring>& aNames) const
+{
+    struct TCheck {
+        std::wstring Name;
+        TPayload Payload;
+        const TPayloadChecksum* Expected;
+        std::optional<TSha256::TDigest> Digest;
+    };
+    std::vector<TCheck> checks;
+    for (const std::wstring& name : aNames) {
+        if (fVerified.count(FoldedName(name)) != 0) continue;
+        const auto payload = Find(name);
+        if (!payload) continue;  // reported as missing by the write that asks for it
+        const TPayloadChecksum& expected = RecordedChecksum(name);
+        if (expected.Size != payload->Size) throw EPayloadDamaged(name);
+        checks.push_back(TCheck{name, *payload, &expected, std::nullopt});
+    }
+    if (checks.empty()) return;
 
-    std::optional<TSha256::TDigest> digest;
-    if (payload->FileOffset && !fModuleFile.empty())
-        digest = FileRangeDigest(fModuleFile, *payload->FileOffset, payload->Size);
-    if (!digest) digest = TSha256::Of(payload->Data, payload->Size);
-    if (*digest != expected.Digest) throw EPayloadDamaged(aName);
-    fVerified.insert(name);
+    const auto hash = [this](TCheck& aCheck) {
+        if (aCheck.Payload.FileOffset && !fModuleFile.empty())
+            aCheck.Digest = FileRangeDigest(fModuleFile, *aCheck.Payload.FileOffset, aCheck.Payload.Size);
+        if (!aCheck.Digest) aCheck.Digest = TSha256::Of(aCheck.Payload.Data, aCheck.Payload.Size);
+    };
+    // The largest payload on one thread, the others meanwhile on a second: the
+    // product's archive and E-Imzo's take as long as the product's alone.
+    std::vector<TCheck*> bySize;
+    for (TCheck& check : checks) bySize.push_back(&check);
+    std::sort(bySize.begin(), bySize.end(),
+              [](const TCheck* aLeft, const TCheck* aRight) { return aLeft->Payload.Size > aRight->Payload.Size; });
+    uint64_t bytes = 0;
+    for (const TCheck& check : checks) bytes += check.Payload.Size;
+    RunPumpingMessages(bytes, [&bySize, &hash, bytes] {
+        const auto hashOthers = [&bySize, &hash] {
+            for (size_t i = 1; i < bySize.size(); ++i) hash(*bySize[i]);
+        };
+        TWorkerThread others;
+        const bool apart = bySize.size() > 1 && bytes >= LongWorkBytes &&
+                           others.Start([&](const TWorkerThread::TCancelSignal&) { hashOthers(); });
+        hash(*bySize.front());
+        if (apart) others.Join();
+        else hashOthers();
+    });
+    for (const TCheck& check : checks) {
+        if (*check.Digest != check.Expected->Digest) throw EPayloadDamaged(check.Name);
+        fVerified.insert(FoldedName(check.Name));
+    }
 }
 
 const TPayloadChecksum& TPayloadStore::RecordedChecksum(const std::wstring& aName) const
@@ -86,6 +122,7 @@ bool TPayloadStore::FileHoldsPayload(HANDLE aFile, const std::wstring& aName) co
     Verify(aName);
     const TPayloadChecksum& expected = RecordedChecksum(aName);
     if (OpenFileSize(aFile) != uint64_t(expected.Size)) return false;
-    const auto digest = FileRangeDigest(aFile, 0, expected.Size);
+    std::optional<TSha256::TDigest> digest;
+    RunPumpingMessages(expected.Size, [&] { digest = FileRangeDigest(aFile, 0, expected.Size); });
     return digest && *digest == expected.Digest;
 }

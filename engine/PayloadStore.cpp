@@ -2,6 +2,7 @@
 
 #include "engine/ProductFacts.h"
 #include "platform/Files.h"
+#include "platform/PumpedWork.h"
 #include "platform/Resources.h"
 #include "platform/TextConv.h"
 #include "platform/WinError.h"
@@ -31,9 +32,11 @@ void TPayloadStore::ExtractResourceToFile(const std::wstring& aName, const std::
     const auto payload = Find(aName);
     if (!payload) throw EPayloadError(L"Resource " + aName + L" not found", 0);
     TWriteResult written{TWriteResult::wrCannotRead, 0};
-    if (payload->FileOffset && !fModuleFile.empty())
-        written = CopyFileRange(fModuleFile, *payload->FileOffset, payload->Size, aPath);
-    if (written.Outcome == TWriteResult::wrCannotRead) written = WriteWholeFile(aPath, payload->Data, payload->Size);
+    RunPumpingMessages(payload->Size, [&] {
+        if (payload->FileOffset && !fModuleFile.empty())
+            written = CopyFileRange(fModuleFile, *payload->FileOffset, payload->Size, aPath);
+        if (written.Outcome == TWriteResult::wrCannotRead) written = WriteWholeFile(aPath, payload->Data, payload->Size);
+    });
     switch (written.Outcome) {
     case TWriteResult::wrWritten:
         return;
@@ -52,8 +55,10 @@ void TPayloadStore::EnsureResourceFile(const std::wstring& aName, const std::wst
     const auto payload = Find(aName);
     // Without the module's file the comparison would have to read the mapped
     // image, bringing all of it into the working set: write instead.
-    if (payload && payload->FileOffset && !fModuleFile.empty() &&
-        FileHoldsRange(aPath, fModuleFile, *payload->FileOffset, payload->Size))
-        return;
+    bool holds = false;
+    if (payload && payload->FileOffset && !fModuleFile.empty())
+        RunPumpingMessages(payload->Size,
+                           [&] { holds = FileHoldsRange(aPath, fModuleFile, *payload->FileOffset, payload->Size); });
+    if (holds) return;
     ExtractResourceToFile(aName, aPath);
 }

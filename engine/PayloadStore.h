@@ -47,21 +47,25 @@ public:
     std::optional<TPayload> Find(const std::wstring& aName) const;
 
     // Checks the payload aName against the checksum the packer recorded,
-    // streamed from the module's file (else the mapped image) with window
-    // messages running between its windows; a payload checked once is not
+    // streamed from the module's file (else the mapped image) on a worker
+    // thread while window messages run here; a payload checked once is not
     // checked again. Raises EPayloadDamaged; a name the store does not have is
     // left to the write that asks for it.
     void Verify(const std::wstring& aName) const;
+    // The same for several payloads at once, all hashed on one worker thread
+    // while this thread runs window messages; the first damaged one is raised.
+    void Verify(const std::vector<std::wstring>& aNames) const;
     // True when the open file aFile (read access) holds exactly the payload
     // aName as the packer recorded it. Raises as Verify.
     bool FileHoldsPayload(HANDLE aFile, const std::wstring& aName) const;
 
     // Writes the payload aName to the file aPath, replacing a file of that name,
     // once Verify has passed it.
-    // The bytes are streamed from the module's file through a small buffer, so
+    // The bytes are streamed from the module's file through mapped views, so
     // a payload of hundreds of megabytes is never held in memory (writing from
     // the mapped image would bring every page of it into the working set); where
-    // the file cannot be read, from the mapped image in one write. Raises EPayloadError:
+    // the file cannot be read, from the mapped image in one write. The write
+    // runs on a worker thread while window messages run here. Raises EPayloadError:
     // "Resource <name> not found", "Cannot create file "<path>". <reason>", or
     // "Stream write error" (the partial file is removed).
     void ExtractResourceToFile(const std::wstring& aName, const std::wstring& aPath) const;

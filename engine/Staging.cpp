@@ -12,22 +12,45 @@
 #include "engine/StagedExtractor.h"
 #include "platform/Files.h"
 
+namespace {
+
+// Tells the window that the check runs, and that it has ended however it ends.
+class TCheckShown {
+public:
+    explicit TCheckShown(const TCheckNotice& aNotice) : fNotice(aNotice)
+    {
+        if (fNotice) fNotice(true);
+    }
+    ~TCheckShown()
+    {
+        if (fNotice) fNotice(false);
+    }
+    TCheckShown(const TCheckShown&) = delete;
+    TCheckShown& operator=(const TCheckShown&) = delete;
+
+private:
+    const TCheckNotice& fNotice;
+};
+
+}  // namespace
+
 void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 {
     // A damaged installer is refused before its first file is written.
-    for (const wchar_t* name : {Product::PayloadManifest, Product::PayloadFileList, Product::PayloadExtractor,
-                                Product::PayloadArchiver, Product::PayloadChangeLog})
-        aStore.Verify(name);
+    aStore.Verify({Product::PayloadManifest, Product::PayloadFileList, Product::PayloadExtractor,
+                   Product::PayloadArchiver, Product::PayloadChangeLog});
     aStore.ExtractResourceToFile(Product::PayloadManifest, aFolder + Product::ManifestFile);
     aStore.ExtractResourceToFile(Product::PayloadFileList, aFolder + Product::FileListFile);
     aStore.ExtractResourceToFile(Product::PayloadExtractor, aFolder + Product::ExtractorFile);
 }
 
-bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder)
+bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder, const TCheckNotice& aChecking)
 {
     // The archives are checked before the staging folder gets anything.
-    for (const wchar_t* name : {Product::PayloadProduct, Product::PayloadEImzo, Product::PayloadRemoteAssistant})
-        aStore.Verify(name);
+    {
+        const TCheckShown shown(aChecking);
+        aStore.Verify({Product::PayloadProduct, Product::PayloadEImzo, Product::PayloadRemoteAssistant});
+    }
     const std::wstring staging = aInstallFolder + Product::StagingSubfolder;
     PrepareStagingFolder(staging);
     StagingFolder = WithTrailingBackslash(staging);

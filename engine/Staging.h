@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 
 class TPayloadStore;
@@ -14,8 +15,11 @@ void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 // extractor and the product archive; then a trial extraction of the product's executable alone. True
 // when that executable exists afterwards: an antivirus program that blocks or
 // removes it makes this false. Window messages run during the wait, which
-// AbortRequested ends.
-bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder);
+// AbortRequested ends. aChecking, when given, hears true when the check of the
+// archives starts and false when it has ended, so the window can say so.
+using TCheckNotice = std::function<void(bool aChecking)>;
+bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder,
+                  const TCheckNotice& aChecking = nullptr);
 
 // The change log, written to StagingFolder + "CHANGE.TXT" and read back in code
 // page 1251, for the What's-new page.

@@ -17,4 +17,5 @@ enum TControlId : int {
     idLbl6,
     idLbl5,
     idChk1,
+    idLblCheck,
 };

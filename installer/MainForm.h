@@ -32,6 +32,7 @@ struct TMainControls {
     // What's-new page.
     HWND mmo_news = nullptr;
     HWND chk_lic = nullptr;
+    HWND lblCheck = nullptr;  // where the hidden licence box was: the payload check while it runs
     // Progress page.
     HWND lbl4 = nullptr;
     HWND g1 = nullptr;

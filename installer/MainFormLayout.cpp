@@ -120,6 +120,7 @@ void TfrmMain::CreateControls()
     // A little air between the memo's border and the change log.
     SendMessageW(fControls.mmo_news, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(fScale(4), fScale(4)));
     fControls.chk_lic = checkBox(ts2, WizardTexts::LicenceAccepted, ContentLeft, 282, idChkLic);
+    fControls.lblCheck = label(ts2, L"", 284, 16, idLblCheck, font);
 
     // Progress page.
     label(ts4, WizardTexts::ProgressHeader, HeaderTop, 22, 0, header);

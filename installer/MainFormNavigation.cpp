@@ -140,7 +140,12 @@ void TfrmMain::btn_NextClick()
         const bool fieldEnabled = IsWindowEnabled(fControls.Diredt1) != FALSE;
         SetEnabled(fControls.Diredt1, false);
         SetEnabled(fControls.Diredt1Browse, false);
+        // The check of the archives comes first; the page says so while it runs.
+        fEngine.SetPayloadCheckNotice([this](bool aChecking) {
+            SetWindowTextTo(fControls.lblCheck, aChecking ? WizardTexts::CheckingInstaller : L"");
+        });
         staged = fEngine.StagePayload(InstallFolder());
+        fEngine.SetPayloadCheckNotice(nullptr);
         EnableWindow(fControls.Diredt1, fieldEnabled);
         EnableWindow(fControls.Diredt1Browse, fieldEnabled);
     }

@@ -38,6 +38,8 @@ inline constexpr const wchar_t* NewsLabel = L"Что нового ...";
 inline constexpr const wchar_t* LicenceAccepted = L"Я принимаю лицензионное соглашение";
 inline constexpr const wchar_t* ProgressHeader = L"Идет процесс установки";
 inline constexpr const wchar_t* PleaseWait = L"Пожалуйста подождите ...";
+// Below the change log while "Установить" checks the installer's archives.
+inline constexpr const wchar_t* CheckingInstaller = L"Проверяю целостность установщика ...";
 inline constexpr const wchar_t* FinishHeader = L"Завершение";
 inline constexpr const wchar_t* StartInstalled = L"Запустить установленную программу";
 // The Finish page after an installation that did not complete.

@@ -175,9 +175,14 @@ TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64
     if (!file.Created()) return {TWriteResult::wrCannotCreate, file.CreateError()};
     const void* data = nullptr;
     uint32_t size = 0;
+    // Wine writes from mapped pages fastest in calls of a quarter megabyte.
+    constexpr uint32_t kCall = 256u << 10;
     while (windows.Next(data, size)) {
-        uint32_t error = 0;
-        if (!file.Write(data, size, error)) return {TWriteResult::wrShortWrite, error};
+        for (uint32_t at = 0; at < size; at += kCall) {
+            uint32_t error = 0;
+            if (!file.Write(static_cast<const char*>(data) + at, std::min(kCall, size - at), error))
+                return {TWriteResult::wrShortWrite, error};
+        }
     }
     if (windows.Error() != 0) return {TWriteResult::wrCannotRead, windows.Error()};
     file.Complete();

@@ -38,7 +38,7 @@ struct TWriteResult {
 TWriteResult WriteWholeFile(const std::wstring& aPath, const void* aData, size_t aSize);
 
 // Writes aSize bytes of the file aSource from aOffset on to a new file at
-// aPath, as WriteWholeFile does, from mapped views of a megabyte at a
+// aPath, as WriteWholeFile does, from mapped views of a few megabytes at a
 // time: memory use does not grow with the size. wrCannotRead when the source
 // cannot be read there.
 TWriteResult CopyFileRange(const std::wstring& aSource, uint64_t aOffset, uint64_t aSize, const std::wstring& aPath);

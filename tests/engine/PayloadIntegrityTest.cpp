@@ -4,10 +4,16 @@
 #include "EngineTestSupport.h"
 #include "engine/ProcessState.h"
 #include "engine/Staging.h"
+#include "platform/FileWindows.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
 
 using namespace engine_test;
 
@@ -20,7 +26,7 @@ protected:
         AbortRequested = false;
         fScratch.WriteFile(L"product\\Harvex.exe", "the product's executable");
         // Several mapped windows of the installer's file, the damage in a later one.
-        std::string large(3 * 1024 * 1024 + 4321, '\0');
+        std::string large(3 * size_t(TFileWindows::WindowSize) + 4321, '\0');
         for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 2654435761u) >> 13);
         fLarge = large;
     }
@@ -86,6 +92,45 @@ TEST_F(PayloadIntegrityTest, AFlippedByteOfAnArchiveStopsTheStagingBeforeItsFold
         EXPECT_TRUE(Empty(installFolder)) << WideToUtf8(damaged) << ": something was staged";
         // Every later write of that payload is refused too.
         EXPECT_THROW(installer.Store().ExtractResourceToFile(asked, scratch.File(L"again.rar")), EPayloadDamaged);
+    }
+}
+
+// The window hears when the archives' check starts and when it ends, whatever
+// its outcome, with nothing staged before the end; its messages run meanwhile.
+TEST_F(PayloadIntegrityTest, TheCheckOfTheArchivesIsAnnouncedAndLetsTheWindowAnswer)
+{
+    const struct {
+        const char* what;
+        bool damaged;
+    } cases[] = {{"intact", false}, {"damaged", true}};
+    for (const auto& c : cases) {
+        test_support::ScratchFolder scratch;
+        TPackedInstaller installer(scratch, Payload(), {false, c.damaged ? L"HARVEX.1049" : L""});
+        const std::wstring installFolder = NewFolder(scratch, L"TVX\\");
+
+        // A message posted as the check starts is served before it ends.
+        static bool checking = false;
+        static bool servedWhileChecking = false;
+        checking = servedWhileChecking = false;
+        const HWND window = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        const auto procedure = [](HWND aWindow, UINT aMessage, WPARAM aW, LPARAM aL) -> LRESULT {
+            if (aMessage == WM_APP) servedWhileChecking = checking;
+            return DefWindowProcW(aWindow, aMessage, aW, aL);
+        };
+        SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(+procedure));
+
+        std::vector<std::string> heard;
+        const TCheckNotice notice = [&](bool aChecking) {
+            heard.push_back((aChecking ? "start, " : "end, ") + std::string(Empty(installFolder) ? "nothing staged" : "staged"));
+            checking = aChecking;
+            if (aChecking) PostMessageW(window, WM_APP, 0, 0);
+        };
+        if (c.damaged) EXPECT_THROW(StagePayload(installer.Store(), installFolder, notice), EPayloadDamaged);
+        else StagePayload(installer.Store(), installFolder, notice);
+        DestroyWindow(window);
+        EXPECT_EQ(heard, (std::vector<std::string>{"start, nothing staged", "end, nothing staged"})) << c.what;
+        EXPECT_TRUE(servedWhileChecking) << c.what << ": the window's message waited for the end of the check";
     }
 }
 

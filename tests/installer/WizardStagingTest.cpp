@@ -111,6 +111,28 @@ TEST_F(WizardStagingTest, StagingThatSucceedsAfterClosingWasConfirmedGoesNoFurth
     EXPECT_TRUE(fDialogs.Messages.empty());
 }
 
+// The What's-new page says that the installer checks itself while it does, and
+// nothing once the check is over.
+TEST_F(WizardStagingTest, ThePageSaysSoWhileTheInstallerChecksItself)
+{
+    std::wstring lineMeanwhile;
+    bool shownMeanwhile = false;
+    fEngine.WhileChecking = [&] {
+        ASSERT_EQ(Wizard().ActivePage(), TfrmMain::pgNews);
+        lineMeanwhile = TextOf(Controls().lblCheck);
+        shownMeanwhile = IsWindowVisible(Controls().lblCheck) != FALSE;
+    };
+    std::wstring lineAfter = L"not asked";
+    fEngine.WhileStaging = [&] { lineAfter = TextOf(Controls().lblCheck); };
+    OpenWizard();
+    GoToPage(TfrmMain::pgNews);
+    EXPECT_EQ(TextOf(Controls().lblCheck), L"");
+    Press(Controls().btn_Next);
+    EXPECT_EQ(lineMeanwhile, WizardTexts::CheckingInstaller);
+    EXPECT_TRUE(shownMeanwhile);
+    EXPECT_EQ(lineAfter, L"");
+}
+
 TEST_F(WizardStagingTest, FolderFieldIsLockedWhileTheStagingWaits)
 {
     bool fieldLocked = false, browseLocked = false;

@@ -5,6 +5,7 @@
 #include "engine/ProcessState.h"
 
 #include <cwctype>
+#include <utility>
 #include <filesystem>
 #include <fstream>
 
@@ -67,10 +68,18 @@ bool TFakeEngine::IsProgramRunning(const std::wstring& aExeName)
 bool TFakeEngine::StagePayload(const std::wstring& aInstallFolder)
 {
     StagedFolders.push_back(aInstallFolder);
+    if (CheckNotice) CheckNotice(true);
+    if (WhileChecking) WhileChecking();
+    if (CheckNotice) CheckNotice(false);
     StagingFolder = aInstallFolder + L"Harvex\\tmp\\";
     if (WhileStaging) WhileStaging();
     // Like the real wait, an abandon ends it without the product's executable.
     return TrialExtractionSucceeds && (TrialSucceedsDespiteAbort || !AbortRequested);
+}
+
+void TFakeEngine::SetPayloadCheckNotice(std::function<void(bool aChecking)> aNotice)
+{
+    CheckNotice = std::move(aNotice);
 }
 
 std::wstring TFakeEngine::LoadChangeLog()

@@ -36,6 +36,7 @@ public:
     void WriteStartupFiles(const std::wstring& aFolder) override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;
+    void SetPayloadCheckNotice(std::function<void(bool aChecking)> aNotice) override;
     std::wstring LoadChangeLog() override;
     void RunInstallation(TWizardForEngine& aWizard) override;
     void LaunchInstalledProgram(const std::wstring& aExePath) override;
@@ -50,6 +51,8 @@ public:
     // confirmed closing meanwhile; by default an abandon fails the trial.
     bool TrialSucceedsDespiteAbort = false;
     std::function<void()> WhileStaging;  // runs inside the staging wait
+    std::function<void()> WhileChecking;  // runs inside the staging, between the check's notices
+    std::function<void(bool)> CheckNotice;
     std::vector<std::wstring> StagedFolders;
     std::wstring ChangeLog = L"Сборка 5.10.158\r\n - исправления";
     std::function<void()> WhileLoadingChangeLog;

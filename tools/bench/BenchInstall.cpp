@@ -250,7 +250,7 @@ int wmain(int aCount, wchar_t** aArguments)
         DeleteFileAt(probe);
         const double phaseDeleted = Seconds();
         const TPayloadStore checkStore;  // nothing checked yet
-        for (const wchar_t* name : {L"Harvex", L"EImzo", L"AA"}) checkStore.Verify(name);
+        checkStore.Verify({L"Harvex", L"EImzo", L"AA"});  // as the staging checks them
         const double phaseVerified = Seconds();
 
         std::printf("product archive written: %7.2f s  (first write, before the run)\n", probeWritten - probeStart);
@@ -262,8 +262,9 @@ int wmain(int aCount, wchar_t** aArguments)
                     "              full extraction / (decryption + write) = %.2f\n",
                     platform.Decryption, platform.Write,
                     (phaseExtracted - phaseTried) / (platform.Decryption + platform.Write));
-        std::printf("payload check alone:     %7.2f s  (the archives' checksums; %.1f %% of both below)\n",
-                    phaseVerified - phaseDeleted, 100.0 * (phaseVerified - phaseDeleted) / (installed - start));
+        std::printf("payload check alone:     %7.2f s  (the archives' checksums, SHA instructions: %s; %.1f %% of both below)\n",
+                    phaseVerified - phaseDeleted, TSha256::HardwareAvailable() ? "yes" : "no",
+                    100.0 * (phaseVerified - phaseDeleted) / (installed - start));
         std::printf("StagePayload:            %7.2f s  (with the payload check)\n", staged - start);
         std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
         std::printf("both:                    %7.2f s\n", installed - start);

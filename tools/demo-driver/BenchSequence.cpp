@@ -98,16 +98,25 @@ int wmain(int argc, wchar_t** argv)
     bool pictured = extractionPicture.empty();
     // The window's longest answer to a sent message, overall and while an archive is
     // unpacked (the gauge then counts 1000 steps).
-    double slowestAnswer = 0, slowestExtracting = 0;
-    while (run.ActivePage() != TPage::Finish) {
+    // And while the staging (the payload's check, the archive's write, the trial
+    // extraction) keeps the What's-new page up.
+    double slowestAnswer = 0, slowestExtracting = 0, slowestStaging = 0;
+    std::wstring slowestStep;
+    for (TPage page = run.ActivePage(); page != TPage::Finish; page = run.ActivePage()) {
+        const bool staging = page == TPage::News;
         const HWND gauge = run.Control(idG1);
         const bool extracting = IsWindowVisible(gauge) && SendMessageW(gauge, PBM_GETRANGE, FALSE, 0) == 1000;
         const auto asked = Clock::now();
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(run.Wizard(), WM_NULL, 0, 0, SMTO_NORMAL, 5000, &ignored);
         const double answer = Seconds(Clock::now() - asked);
-        slowestAnswer = std::max(slowestAnswer, answer);
+        if (answer > slowestAnswer) {
+            slowestAnswer = answer;
+            // What the page says as the window answers again: the step that held it.
+            slowestStep = run.TextOf(idLbl4) + L" | " + run.TextOf(idLbl6);
+        }
         if (extracting) slowestExtracting = std::max(slowestExtracting, answer);
+        if (staging) slowestStaging = std::max(slowestStaging, answer);
         // A picture of the gauge part-way while the product is unpacked.
         if (!pictured && extracting) {
             const int position = static_cast<int>(SendMessageW(gauge, PBM_GETPOS, 0, 0));
@@ -171,6 +180,8 @@ int wmain(int argc, wchar_t** argv)
           Fixed(sequence - setupTime - 6, 2) + L" s");
     Print(L"copying the installed tree once: " + Fixed(copy, 2) + L" s");
     Print(L"longest answer of the window to a sent message: " + Fixed(slowestExtracting * 1000, 0) +
-          L" ms while an archive was unpacked, " + Fixed(slowestAnswer * 1000, 0) + L" ms in the whole installation");
+          L" ms while an archive was unpacked, " + Fixed(slowestStaging * 1000, 0) +
+          L" ms during the staging (payload check, archive write, trial extraction), " + Fixed(slowestAnswer * 1000, 0) +
+          L" ms in the whole installation (the page then: " + slowestStep + L")");
     return 0;
 }
