@@ -248,9 +248,9 @@ TEST(Pack, ProgramsAreFilteredAndSmaller) {
     }
 }
 
-// Data that does not compress is stored rather than made larger, wherever no later
-// entry goes on from its dictionary: in plain archives, and at the start of a solid one.
-// The entry after a stored one is compressed again from a clean start.
+// Data that does not compress is stored rather than made larger in plain archives; the
+// entry after a stored one is compressed again from a clean start. Solid archives keep
+// every entry compressed, as later entries go on from the dictionary of earlier ones.
 struct StoreCase {
     int method;
     bool solid;
@@ -262,8 +262,8 @@ const StoreCase kStoreCases[] = {
     {5, false, "", {0x30, 0x35, 0x30, 0x35}},
     {3, false, "pw", {0x30, 0x33, 0x30, 0x33}},
     {5, false, "pw", {0x30, 0x35, 0x30, 0x35}},
-    {3, true, "", {0x30, 0x33, 0x33, 0x33}},
-    {5, true, "pw", {0x30, 0x35, 0x35, 0x35}},
+    {3, true, "", {0x33, 0x33, 0x33, 0x33}},
+    {5, true, "pw", {0x35, 0x35, 0x35, 0x35}},
 };
 
 const std::vector<Input>& incompressibleInputs() {

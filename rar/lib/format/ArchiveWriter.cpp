@@ -253,19 +253,20 @@ void ArchiveWriter::addFile(const std::string& name, ByteSource& data, std::uint
     writeBlock(placeholder.data(), placeholder.size());
     const std::uint64_t dataPos = out_.position();
 
-    // Data that does not compress is stored instead, unless later entries of a solid
-    // archive go on from this one's dictionary: there the encoder has already taken it in.
-    // The first entry of a solid archive may be stored, as the next one then starts anew.
-    const bool mayStore = compress && !f.solid;
+    // Data that does not compress is stored instead, in archives that are not solid: in a
+    // solid one later entries go on from this one's dictionary, and even a stored first
+    // entry would leave the next ones without the context the entries before give them.
+    const bool mayStore = compress && !options_.solid;
     std::uint32_t crc = 0;
     if (compress) {
         DataOutput output(out_, cipher(), mayStore ? storedSize - 1 : UINT64_MAX);
         crc = copyData(name, data, size, output, encoder_.get(), f.solid);
         if (output.overflowed()) {
-            // The encoder is left mid-entry; the next entry starts with a fresh one.
-            encoder_.reset();
+            // The encoder is ended as after any entry, its output dropped, so that the
+            // next entry starts clean.
+            std::vector<std::uint8_t> dropped;
+            encoder_->finishEntry(dropped);
             f.method = kMethodStore;
-            f.solid = false;
             out_.seek(dataPos);
         } else {
             f.packedSize = output.written();
