@@ -210,7 +210,8 @@ std::uint32_t ArchiveWriter::copyData(const std::string& name, ByteSource& data,
             output.write(buffer.data(), n);
         }
     }
-    if (output.overflowed()) return 0;
+    // Ended even after an overflow (its output then dropped), so that the next entry
+    // starts clean.
     if (encoder) {
         encoder->finishEntry(packed);
         output.write(packed.data(), packed.size());
@@ -254,18 +255,14 @@ void ArchiveWriter::addFile(const std::string& name, ByteSource& data, std::uint
     const std::uint64_t dataPos = out_.position();
 
     // Data that does not compress is stored instead, in archives that are not solid: in a
-    // solid one later entries go on from this one's dictionary, and even a stored first
-    // entry would leave the next ones without the context the entries before give them.
+    // solid one later entries go on from this one's dictionary, and storing even the first
+    // entry would take its context away from the entries after it.
     const bool mayStore = compress && !options_.solid;
     std::uint32_t crc = 0;
     if (compress) {
         DataOutput output(out_, cipher(), mayStore ? storedSize - 1 : UINT64_MAX);
         crc = copyData(name, data, size, output, encoder_.get(), f.solid);
         if (output.overflowed()) {
-            // The encoder is ended as after any entry, its output dropped, so that the
-            // next entry starts clean.
-            std::vector<std::uint8_t> dropped;
-            encoder_->finishEntry(dropped);
             f.method = kMethodStore;
             out_.seek(dataPos);
         } else {

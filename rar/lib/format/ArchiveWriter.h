@@ -51,7 +51,8 @@ private:
     void newSalt(Salt& salt) const;
     std::vector<std::uint8_t> fileHeader(const FileFields& f) const;
     // Reads the entry's data and writes it, compressed by `encoder` or as it is, until
-    // the output overflows; returns its CRC. `solid` goes on from the entries before.
+    // the output overflows; returns the CRC of the data (of no use after an overflow).
+    // `solid` goes on from the entries before.
     std::uint32_t copyData(const std::string& name, ByteSource& data, std::uint64_t size,
                            DataOutput& output, Pack29* encoder, bool solid);
 
