@@ -197,7 +197,7 @@ std::uint32_t ArchiveWriter::copyData(const std::string& name, ByteSource& data,
     std::vector<std::uint8_t> buffer(std::size_t(std::clamp<std::uint64_t>(size, 1, 256 * 1024)));
     std::vector<std::uint8_t> packed;
     std::uint64_t left = size;
-    while (left > 0 && !output.overflowed()) {
+    while (left > 0) {
         std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
         if (data.readAt(size - left, buffer.data(), n) != n) throw RarError(ErrorKind::Io, "cannot read " + name);
         crc.update(buffer.data(), n);
@@ -210,8 +210,8 @@ std::uint32_t ArchiveWriter::copyData(const std::string& name, ByteSource& data,
             output.write(buffer.data(), n);
         }
     }
-    // Ended even after an overflow (its output then dropped), so that the next entry
-    // starts clean.
+    // The encoder reads the whole entry even once its output overflowed, which is then
+    // dropped: the next entries are priced from where it ends, as without the overflow.
     if (encoder) {
         encoder->finishEntry(packed);
         output.write(packed.data(), packed.size());
