@@ -248,6 +248,60 @@ TEST(Pack, ProgramsAreFilteredAndSmaller) {
     }
 }
 
+// Data that does not compress is stored rather than made larger in plain archives; the
+// entry after a stored one is compressed again from a clean start. Solid archives keep
+// every entry compressed, as later entries go on from the dictionary of earlier ones.
+struct StoreCase {
+    int method;
+    bool solid;
+    const char* password;
+    std::vector<std::uint8_t> expectedMethods;  // of random, text, random again, text again
+};
+const StoreCase kStoreCases[] = {
+    {3, false, "", {0x30, 0x33, 0x30, 0x33}},
+    {5, false, "", {0x30, 0x35, 0x30, 0x35}},
+    {3, false, "pw", {0x30, 0x33, 0x30, 0x33}},
+    {5, false, "pw", {0x30, 0x35, 0x30, 0x35}},
+    {3, true, "", {0x33, 0x33, 0x33, 0x33}},
+    {5, true, "pw", {0x35, 0x35, 0x35, 0x35}},
+};
+
+const std::vector<Input>& incompressibleInputs() {
+    static const std::vector<Input> v = {
+        {"random.bin", noise(200000, 21)},
+        {"text.txt", text(100000, 22)},
+        {"random-again.bin", noise(70001, 23)},  // not whole AES blocks
+        {"text-again.txt", text(30000, 22)},
+    };
+    return v;
+}
+
+std::string describe(const StoreCase& c) { return describe(Case{c.method, c.solid, c.password}); }
+
+TEST(Pack, DataThatDoesNotCompressIsStored) {
+    for (const StoreCase& c : kStoreCases) {
+        SCOPED_TRACE(describe(c));
+        const auto& files = incompressibleInputs();
+        Bytes archive = archiveOf(files, c.method, c.solid, c.password);
+        rar::MemorySource source(archive);
+        rar::ArchiveReader reader(source, c.password);
+        rar::ArchiveEntry e;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].name);
+            ASSERT_TRUE(reader.nextEntry(e));
+            EXPECT_EQ(e.method, c.expectedMethods[i]);
+            if (e.method == 0x30) {
+                const std::uint64_t stored = *c.password ? (files[i].data.size() + 15) / 16 * 16 : files[i].data.size();
+                EXPECT_EQ(e.packedSize, stored);
+            }
+            rar::VectorSink sink;
+            reader.extract(e, sink);
+            EXPECT_TRUE(sink.bytes == files[i].data);
+        }
+        EXPECT_FALSE(reader.nextEntry(e)) << "nothing after the last entry";
+    }
+}
+
 TEST(Pack, HigherMethodsAndSolidArchivesAreSmaller) {
     std::vector<Input> files;
     for (unsigned i = 0; i < 20; ++i) files.push_back({"f" + std::to_string(i), text(20000, 100 + i % 3)});
@@ -280,6 +334,26 @@ TEST(Pack, OfficialDecoderReadsEveryMethodByteExact) {
             EXPECT_EQ(result["entries"].array[i]["sha256"].string, rartest::sha256Hex(inputs()[i].data))
                 << inputs()[i].name;
         }
+    }
+}
+
+TEST(Pack, OfficialDecoderReadsStoredEntriesByteExact) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
+#endif
+    if (!rartest::officialDecoderInstalled()) GTEST_SKIP() << "node-unrar-js not installed (run ./run deps)";
+    test_support::ScratchFolder scratch;
+    const auto& files = incompressibleInputs();
+    for (const StoreCase& c : kStoreCases) {
+        SCOPED_TRACE(describe(c));
+        fs::path path = scratch.Root() / ("store-m" + std::to_string(c.method) + (c.solid ? "s" : "") + c.password + ".rar");
+        rartest::writeFileBytes(path, archiveOf(files, c.method, c.solid, c.password));
+        rartest::Json result = rartest::officialDecoding(path, c.password);
+        if (result.isNull()) GTEST_SKIP() << "node did not run";
+        ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
+        ASSERT_EQ(result["entries"].array.size(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(result["entries"].array[i]["sha256"].string, rartest::sha256Hex(files[i].data)) << files[i].name;
     }
 }
 

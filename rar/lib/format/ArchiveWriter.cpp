@@ -143,10 +143,13 @@ void ArchiveWriter::addDirectory(const std::string& name, std::time_t mtime) {
 }
 
 // The entry's data on its way to the archive: encrypted in whole AES blocks when a
-// password is set, the last block padded with zeros.
+// password is set, the last block padded with zeros. Data beyond `limit` bytes is not
+// written but marks the output as overflowed, so an entry can be written again in its
+// place without leaving stray bytes behind.
 class ArchiveWriter::DataOutput {
 public:
-    DataOutput(SeekableSink& out, std::unique_ptr<AesCbc> aes) : out_(out), aes_(std::move(aes)) {}
+    DataOutput(SeekableSink& out, std::unique_ptr<AesCbc> aes, std::uint64_t limit = UINT64_MAX)
+        : out_(out), aes_(std::move(aes)), limit_(limit) {}
 
     void write(const std::uint8_t* data, std::size_t size) {
         if (aes_) {
@@ -167,18 +170,55 @@ public:
         pending_.clear();
     }
     std::uint64_t written() const { return written_; }
+    bool overflowed() const { return overflowed_; }
 
 private:
     void put(const std::uint8_t* data, std::size_t size) {
+        if (overflowed_ || size > limit_ - written_) {
+            overflowed_ = true;
+            return;
+        }
         writeOrThrow(out_, data, size);
         written_ += size;
     }
 
     SeekableSink& out_;
     std::unique_ptr<AesCbc> aes_;
+    std::uint64_t limit_;
     std::vector<std::uint8_t> pending_;
     std::uint64_t written_ = 0;
+    bool overflowed_ = false;
 };
+
+std::uint32_t ArchiveWriter::copyData(const std::string& name, ByteSource& data, std::uint64_t size,
+                                      DataOutput& output, Pack29* encoder, bool solid) {
+    if (encoder) encoder->startEntry(solid);
+    Crc32 crc;
+    std::vector<std::uint8_t> buffer(std::size_t(std::clamp<std::uint64_t>(size, 1, 256 * 1024)));
+    std::vector<std::uint8_t> packed;
+    std::uint64_t left = size;
+    while (left > 0) {
+        std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
+        if (data.readAt(size - left, buffer.data(), n) != n) throw RarError(ErrorKind::Io, "cannot read " + name);
+        crc.update(buffer.data(), n);
+        left -= n;
+        if (encoder) {
+            encoder->write(buffer.data(), n, packed);
+            output.write(packed.data(), packed.size());
+            packed.clear();
+        } else {
+            output.write(buffer.data(), n);
+        }
+    }
+    // The encoder reads the whole entry even once its output overflowed, which is then
+    // dropped: the next entries are priced from where it ends, as without the overflow.
+    if (encoder) {
+        encoder->finishEntry(packed);
+        output.write(packed.data(), packed.size());
+    }
+    output.finish();
+    return crc.value();
+}
 
 void ArchiveWriter::addFile(const std::string& name, ByteSource& data, std::uint64_t size,
                             std::time_t mtime) {
@@ -194,47 +234,47 @@ void ArchiveWriter::addFile(const std::string& name, ByteSource& data, std::uint
         // Data that does not compress grows a little; a size near 4 GiB needs the large header.
         f.large = size + size / 32 + 0x10000 > 0xFFFFFFFFu;
     }
-    std::unique_ptr<AesCbc> aes;
+    const AesKeyIv* key = nullptr;
     if (!options_.password.empty()) {
         Salt salt = dataSalt_;
         if (options_.saltPerFile) newSalt(salt);
         f.salt = salt;
-        const AesKeyIv& k = keys_.get(options_.password, salt);
-        aes = std::make_unique<AesCbc>(AesCbc::Direction::Encrypt, k.key, k.iv);
+        key = &keys_.get(options_.password, salt);
     }
-    f.packedSize = compress ? 0 : aes ? (size + 15) / 16 * 16 : size;
+    auto cipher = [&]() -> std::unique_ptr<AesCbc> {
+        if (!key) return nullptr;
+        return std::make_unique<AesCbc>(AesCbc::Direction::Encrypt, key->key, key->iv);
+    };
+    const std::uint64_t storedSize = key ? (size + 15) / 16 * 16 : size;
+    f.packedSize = compress ? 0 : storedSize;
 
     // Placeholder header of the final size; rewritten once the CRC is known.
     const std::uint64_t headerPos = out_.position();
     auto placeholder = fileHeader(f);
     writeBlock(placeholder.data(), placeholder.size());
+    const std::uint64_t dataPos = out_.position();
 
-    DataOutput output(out_, std::move(aes));
-    if (compress) encoder_->startEntry(f.solid);
-    Crc32 crc;
-    std::vector<std::uint8_t> buffer(std::size_t(std::clamp<std::uint64_t>(size, 1, 256 * 1024)));
-    std::vector<std::uint8_t> packed;
-    std::uint64_t left = size;
-    while (left > 0) {
-        std::size_t n = std::size_t(std::min<std::uint64_t>(left, buffer.size()));
-        if (data.readAt(size - left, buffer.data(), n) != n) throw RarError(ErrorKind::Io, "cannot read " + name);
-        crc.update(buffer.data(), n);
-        left -= n;
-        if (compress) {
-            encoder_->write(buffer.data(), n, packed);
-            output.write(packed.data(), packed.size());
-            packed.clear();
+    // Data that does not compress is stored instead, in archives that are not solid: in a
+    // solid one later entries go on from this one's dictionary, and storing even the first
+    // entry would take its context away from the entries after it.
+    const bool mayStore = compress && !options_.solid;
+    std::uint32_t crc = 0;
+    if (compress) {
+        DataOutput output(out_, cipher(), mayStore ? storedSize - 1 : UINT64_MAX);
+        crc = copyData(name, data, size, output, encoder_.get(), f.solid);
+        if (output.overflowed()) {
+            f.method = kMethodStore;
+            out_.seek(dataPos);
         } else {
-            output.write(buffer.data(), n);
+            f.packedSize = output.written();
         }
     }
-    if (compress) {
-        encoder_->finishEntry(packed);
-        output.write(packed.data(), packed.size());
+    if (f.method == kMethodStore) {
+        DataOutput output(out_, cipher());
+        crc = copyData(name, data, size, output, nullptr, false);
+        f.packedSize = output.written();
     }
-    output.finish();
-    f.crc = crc.value();
-    f.packedSize = output.written();
+    f.crc = crc;
 
     const std::uint64_t endPos = out_.position();
     out_.seek(headerPos);

@@ -50,6 +50,11 @@ private:
     void writeBlock(const std::uint8_t* header, std::size_t size);
     void newSalt(Salt& salt) const;
     std::vector<std::uint8_t> fileHeader(const FileFields& f) const;
+    // Reads the entry's data and writes it, compressed by `encoder` or as it is, as
+    // far as the output takes it; returns the data's CRC.
+    // `solid` goes on from the entries before.
+    std::uint32_t copyData(const std::string& name, ByteSource& data, std::uint64_t size,
+                           DataOutput& output, Pack29* encoder, bool solid);
 
     SeekableSink& out_;
     WriterOptions options_;
