@@ -2,6 +2,8 @@
 
 #include "engine/TextCase.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -33,13 +35,39 @@ bool ParseNumber(const std::string& aText, uint64_t aLimit, uint64_t& aValue)
 
 }  // namespace
 
+void TPayloadDigester::Add(const void* aData, size_t aSize)
+{
+    fWhole.Add(aData, aSize);
+    const auto* bytes = static_cast<const uint8_t*>(aData);
+    while (aSize > 0) {
+        const size_t part = std::min<size_t>(aSize, PayloadPieceBytes - fInPiece);
+        fPiece.Add(bytes, part);
+        fInPiece += static_cast<uint32_t>(part);
+        if (fInPiece == PayloadPieceBytes) {
+            fPieces.push_back(fPiece.Finish());
+            fPiece = TSha256();
+            fInPiece = 0;
+        }
+        bytes += part;
+        aSize -= part;
+    }
+}
+
+void TPayloadDigester::Finish(TPayloadChecksum& aRow)
+{
+    if (fInPiece > 0) fPieces.push_back(fPiece.Finish());
+    aRow.Digest = fWhole.Finish();
+    aRow.Pieces = fPieces.size() > 1 ? std::move(fPieces) : std::vector<TSha256::TDigest>();
+}
+
 std::string FormatPayloadChecksums(const std::vector<TPayloadChecksum>& aChecksums)
 {
     std::string text;
     for (const TPayloadChecksum& row : aChecksums) {
         for (wchar_t c : row.Name) text += static_cast<char>(c);
-        text += " " + std::to_string(row.Language) + " " + std::to_string(row.Size) + " " + TSha256::Hex(row.Digest) +
-                "\r\n";
+        text += " " + std::to_string(row.Language) + " " + std::to_string(row.Size) + " " + TSha256::Hex(row.Digest);
+        for (const TSha256::TDigest& piece : row.Pieces) text += " " + TSha256::Hex(piece);
+        text += "\r\n";
     }
     return text;
 }
@@ -53,14 +81,14 @@ std::optional<std::vector<TPayloadChecksum>> ParsePayloadChecksums(const std::st
         if (end == std::string::npos) return std::nullopt;
         const std::string line = aText.substr(at, end - at);
         at = end + 2;
-        // Four fields, one blank between each.
-        std::string fields[4];
-        size_t field = 0;
+        // Four fields and the pieces' digests, one blank between each.
+        std::vector<std::string> fields(1);
         for (char c : line) {
-            if (c != ' ') fields[field] += c;
-            else if (++field == 4) return std::nullopt;
+            if (c != ' ') fields.back() += c;
+            else if (fields.size() == 4 + PayloadPieceCount(0xFFFFFFFF)) return std::nullopt;
+            else fields.emplace_back();
         }
-        if (field != 3) return std::nullopt;
+        if (fields.size() < 4) return std::nullopt;
         const std::string& name = fields[0];
         const std::string& language = fields[1];
         const std::string& size = fields[2];
@@ -79,6 +107,12 @@ std::optional<std::vector<TPayloadChecksum>> ParsePayloadChecksums(const std::st
         const auto digest = ParseDigest(hex);
         if (!digest) return std::nullopt;
         row.Digest = *digest;
+        if (fields.size() - 4 != PayloadPieceCount(row.Size)) return std::nullopt;
+        for (size_t i = 4; i < fields.size(); ++i) {
+            const auto piece = ParseDigest(fields[i]);
+            if (!piece) return std::nullopt;
+            row.Pieces.push_back(*piece);
+        }
         rows.push_back(std::move(row));
     }
     if (rows.empty()) return std::nullopt;

@@ -10,6 +10,7 @@
 #include "platform/TextConv.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace {
 
@@ -56,51 +57,63 @@ void TPayloadStore::Verify(const std::wstring& aName) const
 
 void TPayloadStore::Verify(const std::vector<std::wstring>& aNames) const
 {
-    struct TCheck {
-        std::wstring Name;
+    // One stretch of a payload and the digest recorded for it: the whole of a
+    // small payload, or one piece of a large one.
+    struct TStretch {
+        const std::wstring* Name;
         TPayload Payload;
-        const TPayloadChecksum* Expected;
-        std::optional<TSha256::TDigest> Digest;
+        uint32_t Offset;
+        uint32_t Size;
+        const TSha256::TDigest* Expected;
+        bool Intact = false;
     };
-    std::vector<TCheck> checks;
+    std::vector<TStretch> stretches;
     for (const std::wstring& name : aNames) {
         if (fVerified.count(FoldedName(name)) != 0) continue;
         const auto payload = Find(name);
         if (!payload) continue;  // reported as missing by the write that asks for it
         const TPayloadChecksum& expected = RecordedChecksum(name);
         if (expected.Size != payload->Size) throw EPayloadDamaged(name);
-        checks.push_back(TCheck{name, *payload, &expected, std::nullopt});
+        if (expected.Pieces.empty()) {
+            stretches.push_back(TStretch{&name, *payload, 0, payload->Size, &expected.Digest});
+            continue;
+        }
+        for (size_t piece = 0; piece < expected.Pieces.size(); ++piece) {
+            const uint32_t offset = static_cast<uint32_t>(piece) * PayloadPieceBytes;
+            const uint32_t size = std::min(PayloadPieceBytes, payload->Size - offset);
+            stretches.push_back(TStretch{&name, *payload, offset, size, &expected.Pieces[piece]});
+        }
     }
-    if (checks.empty()) return;
+    if (stretches.empty()) return;
 
-    const auto hash = [this](TCheck& aCheck) {
-        if (aCheck.Payload.FileOffset && !fModuleFile.empty())
-            aCheck.Digest = FileRangeDigest(fModuleFile, *aCheck.Payload.FileOffset, aCheck.Payload.Size);
-        if (!aCheck.Digest) aCheck.Digest = TSha256::Of(aCheck.Payload.Data, aCheck.Payload.Size);
+    const auto check = [this](TStretch& aStretch) {
+        std::optional<TSha256::TDigest> digest;
+        if (aStretch.Payload.FileOffset && !fModuleFile.empty())
+            digest = FileRangeDigest(fModuleFile, *aStretch.Payload.FileOffset + aStretch.Offset, aStretch.Size);
+        if (!digest)
+            digest = TSha256::Of(static_cast<const uint8_t*>(aStretch.Payload.Data) + aStretch.Offset, aStretch.Size);
+        aStretch.Intact = *digest == *aStretch.Expected;
     };
-    // The largest payload on one thread, the others meanwhile on a second: the
-    // product's archive and E-Imzo's take as long as the product's alone.
-    std::vector<TCheck*> bySize;
-    for (TCheck& check : checks) bySize.push_back(&check);
-    std::sort(bySize.begin(), bySize.end(),
-              [](const TCheck* aLeft, const TCheck* aRight) { return aLeft->Payload.Size > aRight->Payload.Size; });
+    // Two threads take the stretches in turn, the largest first, so that the
+    // product's archive is hashed by both at once.
+    std::sort(stretches.begin(), stretches.end(),
+              [](const TStretch& aLeft, const TStretch& aRight) { return aLeft.Size > aRight.Size; });
     uint64_t bytes = 0;
-    for (const TCheck& check : checks) bytes += check.Payload.Size;
-    RunPumpingMessages(bytes, [&bySize, &hash, bytes] {
-        const auto hashOthers = [&bySize, &hash] {
-            for (size_t i = 1; i < bySize.size(); ++i) hash(*bySize[i]);
+    for (const TStretch& stretch : stretches) bytes += stretch.Size;
+    RunPumpingMessages(bytes, [&stretches, &check, bytes] {
+        std::atomic<size_t> next{0};
+        const auto checkInTurn = [&stretches, &check, &next] {
+            for (size_t i = next++; i < stretches.size(); i = next++) check(stretches[i]);
         };
-        TWorkerThread others;
-        const bool apart = bySize.size() > 1 && bytes >= LongWorkBytes &&
-                           others.Start([&](const TWorkerThread::TCancelSignal&) { hashOthers(); });
-        hash(*bySize.front());
-        if (apart) others.Join();
-        else hashOthers();
+        TWorkerThread second;
+        const bool together = stretches.size() > 1 && bytes >= LongWorkBytes &&
+                              second.Start([&](const TWorkerThread::TCancelSignal&) { checkInTurn(); });
+        checkInTurn();
+        if (together) second.Join();
     });
-    for (const TCheck& check : checks) {
-        if (*check.Digest != check.Expected->Digest) throw EPayloadDamaged(check.Name);
-        fVerified.insert(FoldedName(check.Name));
-    }
+    for (const TStretch& stretch : stretches)
+        if (!stretch.Intact) throw EPayloadDamaged(*stretch.Name);
+    for (const TStretch& stretch : stretches) fVerified.insert(FoldedName(*stretch.Name));
 }
 
 const TPayloadChecksum& TPayloadStore::RecordedChecksum(const std::wstring& aName) const

@@ -8,21 +8,28 @@
 
 namespace {
 
-TSha256::TDigest DigestOf(const TResourceEntry& aEntry)
+// The entry's row: its digest and its pieces' digests.
+TPayloadChecksum ChecksumOf(const TResourceEntry& aEntry)
 {
-    if (const auto* bytes = std::get_if<std::string>(&aEntry.Content)) return TSha256::Of(bytes->data(), bytes->size());
-    const auto& path = std::get<std::filesystem::path>(aEntry.Content);
-    std::ifstream in(path, std::ios::binary);
-    std::vector<char> buffer(1 << 20);
-    TSha256 hash;
-    uint64_t left = aEntry.Size;
-    while (in && left > 0) {
-        in.read(buffer.data(), std::streamsize(std::min<uint64_t>(left, buffer.size())));
-        hash.Add(buffer.data(), size_t(in.gcount()));
-        left -= uint64_t(in.gcount());
+    TPayloadChecksum row;
+    row.Size = aEntry.Size;
+    TPayloadDigester digester;
+    if (const auto* bytes = std::get_if<std::string>(&aEntry.Content)) {
+        digester.Add(bytes->data(), bytes->size());
+    } else {
+        const auto& path = std::get<std::filesystem::path>(aEntry.Content);
+        std::ifstream in(path, std::ios::binary);
+        std::vector<char> buffer(1 << 20);
+        uint64_t left = aEntry.Size;
+        while (in && left > 0) {
+            in.read(buffer.data(), std::streamsize(std::min<uint64_t>(left, buffer.size())));
+            digester.Add(buffer.data(), size_t(in.gcount()));
+            left -= uint64_t(in.gcount());
+        }
+        if (left != 0) throw EPackError("cannot read payload file " + Utf8Path(path));
     }
-    if (left != 0) throw EPackError("cannot read payload file " + Utf8Path(path));
-    return hash.Finish();
+    digester.Finish(row);
+    return row;
 }
 
 std::wstring Wide(const std::u16string& aText) { return std::wstring(aText.begin(), aText.end()); }
@@ -33,9 +40,11 @@ void RecordPayloadDigests(std::vector<TResourceEntry>& aPayload)
 {
     std::vector<TPayloadChecksum> checksums;
     for (TResourceEntry& entry : aPayload) {
-        const TSha256::TDigest digest = DigestOf(entry);
-        entry.Digest = TSha256::Hex(digest);
-        checksums.push_back({Wide(entry.Name.Name), entry.Language, entry.Size, digest});
+        TPayloadChecksum row = ChecksumOf(entry);
+        row.Name = Wide(entry.Name.Name);
+        row.Language = entry.Language;
+        entry.Digest = TSha256::Hex(row.Digest);
+        checksums.push_back(std::move(row));
     }
     TResourceEntry table;
     table.Type.Number = 10;  // RCDATA

@@ -40,16 +40,17 @@ TPackedInstaller::TPackedInstaller(const test_support::ScratchFolder& aScratch, 
     for (TResourceEntry& entry : payload) resources.push_back(std::move(entry));
     stub.WriteWithResources(std::move(resources), std::filesystem::path(fPath));
     if (!aDamage.FlippedPayload.empty()) {
-        // The payload's bytes are unique in the file: flip the one in their middle.
+        // The payload's bytes are unique in the file: flip one of them.
         const std::string bytes = ReadBytes(aScratch.Path() + L"payload\\" + aDamage.FlippedPayload);
         std::fstream file(std::filesystem::path(fPath), std::ios::in | std::ios::out | std::ios::binary);
         const std::string packed((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
         const size_t at = packed.find(bytes);
         if (bytes.empty() || at == std::string::npos || packed.find(bytes, at + 1) != std::string::npos)
             throw std::logic_error("the payload to damage is not unique in the packed file");
+        const size_t flipped = at + std::min(bytes.size() - 1, size_t(double(bytes.size()) * aDamage.FlippedAt));
         file.clear();
-        file.seekp(std::streamoff(at + bytes.size() / 2));
-        file.put(static_cast<char>(packed[at + bytes.size() / 2] ^ 0x01));
+        file.seekp(std::streamoff(flipped));
+        file.put(static_cast<char>(packed[flipped] ^ 0x01));
     }
     fModule = LoadLibraryExW(fPath.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE | LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (fModule == nullptr) throw std::runtime_error("the packed installer does not load: " + std::to_string(GetLastError()));

@@ -26,6 +26,7 @@ using TPayloadFiles = std::map<std::wstring, std::string>;
 struct TPackDamage {
     bool WithoutChecksums = false;  // as an older packer made it
     std::wstring FlippedPayload;    // a resource file name ("HARVEX.1049"): one byte of it flipped
+    double FlippedAt = 0.5;         // where in that payload, as a share of its size
 };
 
 // The installer stub packed with a payload and loaded for its resources.

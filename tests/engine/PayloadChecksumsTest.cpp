@@ -3,13 +3,15 @@
 // the variant the store would give.
 #include "engine/PayloadChecksums.h"
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
 
 TPayloadChecksum Row(const wchar_t* aName, uint16_t aLanguage, const char* aContent)
 {
-    return {aName, aLanguage, uint32_t(std::string(aContent).size()), TSha256::Of(aContent, std::string(aContent).size())};
+    return {aName, aLanguage, uint32_t(std::string(aContent).size()), TSha256::Of(aContent, std::string(aContent).size()), {}};
 }
 
 TEST(PayloadChecksums, WhatThePackerWritesReadsBack)
@@ -26,6 +28,35 @@ TEST(PayloadChecksums, WhatThePackerWritesReadsBack)
     EXPECT_EQ((*back)[0].Digest, rows[0].Digest);
 }
 
+// A payload of more than one piece carries its pieces' digests, which match
+// those of the pieces hashed alone, however its bytes were handed over.
+TEST(PayloadChecksums, ALargePayloadCarriesItsPiecesDigests)
+{
+    std::string bytes(2 * size_t(PayloadPieceBytes) + 1000, '\0');
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 2654435761u) >> 11);
+    for (const size_t slice : {size_t(1) << 20, size_t(3000017)}) {
+        TPayloadDigester digester;
+        for (size_t at = 0; at < bytes.size(); at += slice)
+            digester.Add(bytes.data() + at, std::min(slice, bytes.size() - at));
+        TPayloadChecksum row{L"HARVEX", 1049, uint32_t(bytes.size()), {}, {}};
+        digester.Finish(row);
+        EXPECT_EQ(row.Digest, TSha256::Of(bytes.data(), bytes.size()));
+        ASSERT_EQ(row.Pieces.size(), 3u);
+        EXPECT_EQ(row.Pieces[1], TSha256::Of(bytes.data() + PayloadPieceBytes, PayloadPieceBytes));
+        EXPECT_EQ(row.Pieces[2], TSha256::Of(bytes.data() + 2 * size_t(PayloadPieceBytes), 1000));
+
+        const auto back = ParsePayloadChecksums(FormatPayloadChecksums({row}));
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ((*back)[0].Pieces, row.Pieces);
+    }
+    // A payload of exactly one piece has none.
+    TPayloadDigester single;
+    single.Add(bytes.data(), PayloadPieceBytes);
+    TPayloadChecksum row{L"HARVEX", 1049, PayloadPieceBytes, {}, {}};
+    single.Finish(row);
+    EXPECT_TRUE(row.Pieces.empty());
+}
+
 TEST(PayloadChecksums, AnyMalformedLineSpoilsTheTable)
 {
     const std::string good = FormatPayloadChecksums({Row(L"AA", 2115, "x")});
@@ -36,6 +67,8 @@ TEST(PayloadChecksums, AnyMalformedLineSpoilsTheTable)
              std::string("AA 2115 1\r\n"),                   // no digest
              "AA 2115 1 " + digest.substr(1) + "\r\n",       // short digest
              "AA 2115 1 " + digest + " more\r\n",            // a fifth field
+             "AA 2115 1 " + digest + " " + digest + "\r\n",  // a piece's digest for a payload of one piece
+             "AA 2115 9000000 " + digest + " " + digest + "\r\n",  // one piece's digest short
              "aa 2115 1 " + digest + "\r\n",                 // lower case name
              "AA 70000 1 " + digest + "\r\n",                // language beyond 16 bits
              "AA 2115 99999999999 " + digest + "\r\n",       // size beyond 32 bits

@@ -2,6 +2,7 @@
 // written: a flipped byte in a small payload stops the first show's files, in
 // a large one the staging, and an installer without checksums is refused.
 #include "EngineTestSupport.h"
+#include "engine/PayloadChecksums.h"
 #include "engine/ProcessState.h"
 #include "engine/Staging.h"
 #include "platform/FileWindows.h"
@@ -25,8 +26,9 @@ protected:
     {
         AbortRequested = false;
         fScratch.WriteFile(L"product\\Harvex.exe", "the product's executable");
-        // Several mapped windows of the installer's file, the damage in a later one.
-        std::string large(3 * size_t(TFileWindows::WindowSize) + 4321, '\0');
+        // Several mapped windows of the installer's file and two pieces of the
+        // checksum table, the damage in a later one.
+        std::string large(std::max(3 * size_t(TFileWindows::WindowSize), size_t(PayloadPieceBytes)) + 4321, '\0');
         for (size_t i = 0; i < large.size(); ++i) large[i] = static_cast<char>((i * 2654435761u) >> 13);
         fLarge = large;
     }
@@ -82,11 +84,16 @@ TEST_F(PayloadIntegrityTest, AFlippedByteOfAnArchiveStopsTheStagingBeforeItsFold
 {
     const struct {
         const wchar_t* damaged;
+        double at;  // the flipped byte's place in the payload
         const wchar_t* asked;
-    } cases[] = {{L"HARVEX.1049", L"Harvex"}, {L"EIMZO.1049", L"EImzo"}, {L"AA.2115", L"AA"}};
-    for (const auto& [damaged, asked] : cases) {
+    } cases[] = {{L"HARVEX.1049", 0.0, L"Harvex"},
+                 {L"HARVEX.1049", 0.5, L"Harvex"},
+                 {L"HARVEX.1049", 1.0, L"Harvex"},  // its last byte, in the short last piece
+                 {L"EIMZO.1049", 0.5, L"EImzo"},
+                 {L"AA.2115", 0.5, L"AA"}};
+    for (const auto& [damaged, at, asked] : cases) {
         test_support::ScratchFolder scratch;
-        TPackedInstaller installer(scratch, Payload(), {false, damaged});
+        TPackedInstaller installer(scratch, Payload(), {false, damaged, at});
         const std::wstring installFolder = NewFolder(scratch, L"TVX\\");
         EXPECT_THROW(StagePayload(installer.Store(), installFolder), EPayloadDamaged) << WideToUtf8(damaged);
         EXPECT_TRUE(Empty(installFolder)) << WideToUtf8(damaged) << ": something was staged";
