@@ -1,5 +1,7 @@
 #include "PackFuzzBody.h"
 
+#include "SpanInput.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -11,21 +13,6 @@
 #include "unpack/Unpacker.h"
 
 namespace {
-
-class SpanInput : public rar::PackedInput {
-public:
-    explicit SpanInput(const std::vector<std::uint8_t>& data) : data_(data) {}
-    std::size_t read(std::uint8_t* out, std::size_t size) override {
-        std::size_t n = std::min(size, data_.size() - pos_);
-        if (n) std::memcpy(out, data_.data() + pos_, n);
-        pos_ += n;
-        return n;
-    }
-
-private:
-    const std::vector<std::uint8_t>& data_;
-    std::size_t pos_ = 0;
-};
 
 }  // namespace
 
@@ -59,7 +46,7 @@ void fuzzPackOnce(const std::uint8_t* data, std::size_t size) {
         encoder.write(entries[i].data(), half, packed);
         encoder.write(entries[i].data() + half, entries[i].size() - half, packed);
         encoder.finishEntry(packed);
-        SpanInput in(packed);
+        SpanInput in(packed.data(), packed.size());
         rar::VectorSink out;
         decoder->unpack(in, out, entries[i].size(), continued);
         if (out.bytes != entries[i]) std::abort();

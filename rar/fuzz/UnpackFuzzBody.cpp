@@ -1,5 +1,7 @@
 #include "UnpackFuzzBody.h"
 
+#include "SpanInput.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -8,22 +10,6 @@
 #include "unpack/Unpacker.h"
 
 namespace {
-
-class SpanInput : public rar::PackedInput {
-public:
-    SpanInput(const std::uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    std::size_t read(std::uint8_t* out, std::size_t size) override {
-        std::size_t n = std::min(size, size_ - pos_);
-        if (n) std::memcpy(out, data_ + pos_, n);
-        pos_ += n;
-        return n;
-    }
-
-private:
-    const std::uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
 
 std::uint32_t le24(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16; }
 

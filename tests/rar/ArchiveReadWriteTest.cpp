@@ -13,6 +13,7 @@
 #include "streams/Crc32.h"
 #include "streams/RarError.h"
 #include "support/ArchiveBuilder.h"
+#include "support/ArchiveContents.h"
 #include "support/TestFiles.h"
 
 namespace {
@@ -27,31 +28,14 @@ std::vector<std::uint8_t> pseudoRandom(std::size_t size, unsigned seed) {
     return v;
 }
 
-struct ReadBack {
-    rar::ArchiveEntry entry;
-    std::vector<std::uint8_t> data;
-};
-
-// Reads and extracts every entry; any RarError propagates.
-std::vector<ReadBack> readAll(const std::vector<std::uint8_t>& archive, const std::string& password,
-                              rar::KeyCache* keys = nullptr) {
-    rar::MemorySource source(archive);
-    rar::ArchiveReader reader(source, password, keys);
-    std::vector<ReadBack> out;
-    rar::ArchiveEntry e;
-    while (reader.nextEntry(e)) {
-        rar::VectorSink sink;
-        reader.extract(e, sink);
-        out.push_back({e, sink.bytes});
-    }
-    return out;
-}
+using ReadBack = rartest::ExtractedEntry;
+using rartest::extractAll;
 
 // The kind of RarError that reading everything gives, or nothing.
 std::optional<rar::ErrorKind> readError(const std::vector<std::uint8_t>& archive, const std::string& password,
                                         rar::KeyCache* keys = nullptr) {
     try {
-        readAll(archive, password, keys);
+        extractAll(archive, password, keys);
     } catch (const rar::RarError& e) {
         return e.kind();
     }
@@ -79,7 +63,7 @@ class RoundTrip : public ::testing::TestWithParam<Protection> {};
 TEST_P(RoundTrip, EveryEntryComesBackAsWritten) {
     const Protection protection = GetParam();
     auto archive = rartest::buildArchive(sampleEntries(), protection, rartest::kPayloadPassword);
-    auto entries = readAll(archive, rartest::kPayloadPassword);
+    auto entries = extractAll(archive, rartest::kPayloadPassword);
     ASSERT_EQ(entries.size(), sampleEntries().size());
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const auto& want = sampleEntries()[i];
@@ -157,14 +141,14 @@ TEST_P(RoundTrip, AnyFlippedByteIsAnError) {
         ASSERT_EQ(paddedBlocks.size(), 4u) << "three entries and the end block";
     }
     rar::KeyCache keys;
-    const auto original = readAll(archive, "pw", &keys);
+    const auto original = extractAll(archive, "pw", &keys);
     ASSERT_EQ(original.size(), smallEntries().size());
     for (std::size_t i = 0; i < archive.size(); ++i) {
         auto damaged = archive;
         damaged[i] ^= 0x01;
         std::vector<ReadBack> got;
         try {
-            got = readAll(damaged, "pw", &keys);
+            got = extractAll(damaged, "pw", &keys);
         } catch (const rar::RarError&) {
             continue;
         }
@@ -207,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(Protections, RoundTrip,
 TEST(EncryptedHeaders, OnlyThePaddingIsLeftUnchecked) {
     auto archive = rartest::buildArchive(smallEntries(), Protection::Headers, "pw", kSaltSeed);
     rar::KeyCache keys;
-    const auto original = readAll(archive, "pw", &keys);
+    const auto original = extractAll(archive, "pw", &keys);
     const auto headers = rartest::encryptedHeaders(archive, "pw");
     ASSERT_EQ(headers.size(), smallEntries().size() + 1) << "one per entry and the end block";
     std::size_t paddingBytes = 0;
@@ -223,7 +207,7 @@ TEST(EncryptedHeaders, OnlyThePaddingIsLeftUnchecked) {
             bool covered = p < h.size;
             paddingBytes += !covered;
             try {
-                auto got = readAll(tampered, "pw", &keys);
+                auto got = extractAll(tampered, "pw", &keys);
                 EXPECT_FALSE(covered) << "header " << n << ": change of byte " << p << " went unnoticed";
                 EXPECT_TRUE(sameContent(got, original)) << "header " << n << ": padding byte " << p;
             } catch (const rar::RarError& e) {
@@ -306,7 +290,7 @@ TEST(ArchiveReader, HighSizeFieldsAreReadAndCheckedWithoutAllocating) {
     EXPECT_TRUE(sink.bytes.empty());
 
     auto normal = archiveWithHeader(rar::format::kFileLarge, 5, 5, 0, 0, 0x30, 29, data);
-    auto entries = readAll(normal, "");
+    auto entries = extractAll(normal, "");
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].data, data);
 }
@@ -322,7 +306,7 @@ TEST(ArchiveReader, UnsupportedEntriesGiveClearErrors) {
     for (const auto& c : cases) {
         auto archive = archiveWithHeader(c.flags, 5, 5, 0, 0, c.method, c.version, rartest::bytesOf("12345"));
         try {
-            readAll(archive, "pw");
+            extractAll(archive, "pw");
             ADD_FAILURE() << c.what << ": no error";
         } catch (const rar::RarError& e) {
             EXPECT_EQ(e.kind(), c.kind) << c.what;
@@ -363,7 +347,7 @@ TEST(ArchiveWriter, SaltPerFileOrSharedBothReadBack) {
             writer.addFile(name, in, std::strlen(name), 1700000000);
         }
         writer.finish();
-        auto entries = readAll(out.bytes, "pw");
+        auto entries = extractAll(out.bytes, "pw");
         ASSERT_EQ(entries.size(), 2u);
         EXPECT_EQ(entries[0].data, rartest::bytesOf("one.txt"));
         EXPECT_EQ(entries[1].data, rartest::bytesOf("two.txt"));

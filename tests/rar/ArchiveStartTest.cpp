@@ -9,6 +9,7 @@
 #include "format/ArchiveReader.h"
 #include "format/ArchiveStart.h"
 #include "streams/RarError.h"
+#include "support/ArchiveContents.h"
 #include "support/ArchiveBuilder.h"
 #include "support/TestFiles.h"
 
@@ -52,15 +53,9 @@ const std::vector<rartest::TestEntry> kEntries = {
 
 // Names and contents the reader extracts.
 std::vector<std::pair<std::string, Bytes>> readAll(const Bytes& file, const std::string& password) {
-    rar::MemorySource source(file);
-    rar::ArchiveReader reader(source, password);
     std::vector<std::pair<std::string, Bytes>> got;
-    rar::ArchiveEntry entry;
-    while (reader.nextEntry(entry)) {
-        rar::VectorSink sink;
-        reader.extract(entry, sink);
-        got.emplace_back(entry.name, sink.bytes);
-    }
+    for (rartest::ExtractedEntry& extracted : rartest::extractAll(file, password))
+        got.emplace_back(extracted.entry.name, std::move(extracted.data));
     return got;
 }
 

@@ -16,6 +16,7 @@
 #include "format/ArchiveReader.h"
 #include "streams/CheckedSink.h"
 #include "streams/RarError.h"
+#include "support/ArchiveContents.h"
 #include "support/ArchiveBuilder.h"
 #include "support/MiniJson.h"
 #include "support/OfficialDecoder.h"
@@ -67,19 +68,7 @@ DecodedStream decodableStream(std::mt19937& gen, rar::Unpacker& unpacker, std::s
     return {};
 }
 
-// What our reader extracts from each entry of an archive, with a password.
-std::vector<Bytes> readAll(const Bytes& archive, const std::string& password) {
-    rar::MemorySource source(archive);
-    rar::ArchiveReader reader(source, password);
-    std::vector<Bytes> contents;
-    rar::ArchiveEntry entry;
-    while (reader.nextEntry(entry)) {
-        rar::VectorSink sink;
-        reader.extract(entry, sink);
-        contents.push_back(sink.bytes);
-    }
-    return contents;
-}
+using rartest::extractedContents;
 
 // The official decoder fails an entry whose last match runs past its size, which an
 // archiver never writes but a random stream mostly does. The size it accepts, within a
@@ -141,7 +130,7 @@ TEST(Unpack15, RandomStreamsDecodeAsTheOfficialDecoderDecodesThem) {
             Bytes prefix(s.original.begin(), s.original.begin() + std::ptrdiff_t(size));
             return rartest::compressedArchive({{c.name, s.packed, prefix}}, 15, 0x33, false);
         };
-        EXPECT_EQ(readAll(archiveOfSize(s.original.size()), ""), std::vector<Bytes>{s.original});
+        EXPECT_EQ(extractedContents(archiveOfSize(s.original.size()), ""), std::vector<Bytes>{s.original});
         auto accepted = officialAcceptedSize(scratch.Root(), archiveOfSize, {s.original}, "");
         if (!accepted) {
             official = false;
@@ -188,7 +177,7 @@ TEST(Unpack15, SolidEntriesGoOnWithTheStateOfTheEntryBefore) {
             return archiveOf({{"first.bin", one.packed, one.original},
                               {"second.bin", two.packed, Bytes(two.original.begin(), two.original.begin() + std::ptrdiff_t(size))}});
         };
-        EXPECT_EQ(readAll(pairOfSize(two.original.size()), ""), (std::vector<Bytes>{one.original, two.original}));
+        EXPECT_EQ(extractedContents(pairOfSize(two.original.size()), ""), (std::vector<Bytes>{one.original, two.original}));
         auto secondSize = officialAcceptedSize(scratch.Root(), pairOfSize, {one.original, two.original}, "");
         ASSERT_TRUE(secondSize.has_value());
         EXPECT_GT(*secondSize, 0u) << "the official decoder decodes the second entry otherwise";
@@ -246,9 +235,9 @@ TEST(OldCiphers, EntriesWeEncryptTheOfficialDecoderDecryptsAndSoDoWe) {
             return rartest::compressedArchive({{c.name, encrypted, prefix, true}}, c.version, c.method, false);
         };
         Bytes archive = archiveOfSize(c.original.size());
-        EXPECT_EQ(readAll(archive, password), std::vector<Bytes>{c.original});
+        EXPECT_EQ(extractedContents(archive, password), std::vector<Bytes>{c.original});
         try {
-            readAll(archive, "pa55-w0rd");
+            extractedContents(archive, "pa55-w0rd");
             ADD_FAILURE() << "a wrong password gave a file";
         } catch (const rar::RarError& e) {
             EXPECT_EQ(e.kind(), rar::ErrorKind::WrongPassword) << e.what();

@@ -12,6 +12,7 @@
 #include "pack/X86Filter.h"
 #include "streams/ByteSource.h"
 #include "streams/DataSink.h"
+#include "support/ArchiveContents.h"
 #include "support/OfficialDecoder.h"
 #include "support/Sha256.h"
 #include "support/TestFiles.h"
@@ -137,18 +138,7 @@ Bytes archiveOf(const std::vector<Input>& files, int method, bool solid, const s
     return out.bytes;
 }
 
-std::vector<Bytes> readBack(const Bytes& archive, const std::string& password) {
-    rar::MemorySource source(archive);
-    rar::ArchiveReader reader(source, password);
-    std::vector<Bytes> out;
-    rar::ArchiveEntry e;
-    while (reader.nextEntry(e)) {
-        rar::VectorSink sink;
-        reader.extract(e, sink);
-        out.push_back(sink.bytes);
-    }
-    return out;
-}
+using rartest::extractedContents;
 
 struct Case {
     int method;
@@ -168,7 +158,7 @@ TEST(Pack, EveryMethodReadsBackByteExact) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(describe(c));
         Bytes archive = archiveOf(inputs(), c.method, c.solid, c.password);
-        std::vector<Bytes> got = readBack(archive, c.password);
+        std::vector<Bytes> got = extractedContents(archive, c.password);
         ASSERT_EQ(got.size(), inputs().size());
         for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(got[i] == inputs()[i].data) << inputs()[i].name;
     }
@@ -188,7 +178,7 @@ TEST(Pack, LongerInputsCrossTheEncodersBufferAndReadBack) {
         SCOPED_TRACE(method);
         Bytes archive = archiveOf({{"big.bin", big}}, method, false, "");
         EXPECT_LT(archive.size(), big.size() / 3);
-        std::vector<Bytes> got = readBack(archive, "");
+        std::vector<Bytes> got = extractedContents(archive, "");
         ASSERT_EQ(got.size(), 1u);
         EXPECT_TRUE(got[0] == big);
     }
@@ -242,7 +232,7 @@ TEST(Pack, ProgramsAreFilteredAndSmaller) {
         SCOPED_TRACE(method);
         Bytes filtered = archiveOf({{"a", code}}, method, false, ""), plain = archiveOf({{"a", notAProgram}}, method, false, "");
         EXPECT_LT(filtered.size(), plain.size() * 9 / 10);
-        std::vector<Bytes> got = readBack(filtered, "");
+        std::vector<Bytes> got = extractedContents(filtered, "");
         ASSERT_EQ(got.size(), 1u);
         EXPECT_TRUE(got[0] == code);
     }
