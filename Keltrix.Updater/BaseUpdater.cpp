@@ -10,19 +10,13 @@
 #include "Logger/Logger.h"
 #include "platform/FileSystem.h"
 #include "platform/Files.h"
+#include "platform/TextTrim.h"
 #include "platform/WholeFile.h"
 
 #include <optional>
 #include <stdexcept>
 
 namespace {
-std::wstring Trimmed(const std::wstring& aText)
-{
-    const size_t first = aText.find_first_not_of(L' ');
-    if (first == std::wstring::npos) return {};
-    return aText.substr(first, aText.find_last_not_of(L' ') - first + 1);
-}
-
 std::wstring FolderName(int32_t aPlatform, int32_t aVersion)
 {
     return std::to_wstring(aPlatform) + L"." + std::to_wstring(aVersion);
@@ -46,7 +40,8 @@ TOfferedVersion ReadOfferedVersion(const std::wstring& aManifest)
     const std::wstring build = IniFileUtils::IniFileStringReader(aManifest, UpdaterUtils::kVersionSection, L"Build", L"0");
     const size_t dot = version.find(L'.');
     const std::wstring versionPart = dot == std::wstring::npos ? version.substr(0, 9) : version.substr(dot + 1, 9);
-    return {DecimalToInt(Trimmed(version.substr(0, 1))), DecimalToInt(Trimmed(versionPart)), DecimalToInt(build)};
+    return {DecimalToInt(Trimmed(version.substr(0, 1), TBlanks::Spaces)),
+            DecimalToInt(Trimmed(versionPart, TBlanks::Spaces)), DecimalToInt(build)};
 }
 }  // namespace
 

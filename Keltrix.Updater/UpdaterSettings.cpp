@@ -6,18 +6,10 @@
 #include "Keltrix.Vcl.Utils/IntText.h"
 #include "Keltrix.Vcl.Utils/MathUtils.h"
 #include "Keltrix.Vcl.Utils/SecurityUtils.h"
+#include "platform/TextTrim.h"
 
 #include <algorithm>
 #include <exception>
-
-namespace {
-std::wstring Trimmed(const std::wstring& aText)
-{
-    const size_t first = aText.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return {};
-    return aText.substr(first, aText.find_last_not_of(L" \t") - first + 1);
-}
-}  // namespace
 
 TProxySettings UpdaterUtils::GetProxySettings(const std::wstring& ASettingsFilePath)
 {
@@ -50,7 +42,7 @@ std::optional<std::vector<std::wstring>> UpdaterUtils::GetVersionFoldersList(con
             const std::wstring name = entry.substr(std::min(entry.size(), aUpdatesPath.size()));
             std::wstring digits = name;
             digits.erase(std::remove(digits.begin(), digits.end(), L'.'), digits.end());
-            if (MathUtils::IsNumber(digits)) result.push_back(Trimmed(name));
+            if (MathUtils::IsNumber(digits)) result.push_back(Trimmed(name, TBlanks::SpacesAndTabs));
         }
         return result;
     } catch (const std::exception&) {

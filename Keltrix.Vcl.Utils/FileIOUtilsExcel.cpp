@@ -2,6 +2,7 @@
 
 #include "platform/Automation.h"
 #include "platform/MessageDialog.h"
+#include "platform/TextTrim.h"
 
 namespace {
 const wchar_t kExcelProgId[] = L"Excel.Application";
@@ -16,11 +17,7 @@ void ShowWarning(const std::wstring& aText)
 // The cell text as the sheet gets it: trimmed, without CR LF and LF CR pairs.
 std::wstring SheetText(const std::wstring& aCell)
 {
-    size_t first = 0;
-    size_t last = aCell.size();
-    while (first < last && aCell[first] <= L' ') ++first;
-    while (last > first && aCell[last - 1] <= L' ') --last;
-    std::wstring text = aCell.substr(first, last - first);
+    std::wstring text = Trimmed(aCell, TBlanks::SpacesAndControls);
     for (const wchar_t* pair : {L"\r\n", L"\n\r"}) {
         for (size_t at = text.find(pair); at != std::wstring::npos; at = text.find(pair, at)) text.erase(at, 2);
     }

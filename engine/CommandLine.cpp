@@ -1,6 +1,7 @@
 #include "engine/CommandLine.h"
 
 #include "engine/TextCase.h"
+#include "platform/TextTrim.h"
 
 namespace {
 
@@ -17,13 +18,6 @@ bool Is(const std::wstring& aArgument, std::wstring_view aName)
     return EqualIgnoringCase(aArgument, aName);
 }
 
-std::wstring Trimmed(const std::wstring& aText)
-{
-    const size_t first = aText.find_first_not_of(L' ');
-    if (first == std::wstring::npos) return {};
-    return aText.substr(first, aText.find_last_not_of(L' ') - first + 1);
-}
-
 }  // namespace
 
 std::optional<TComponentChoice> ParseComponentList(const std::wstring& aList)
@@ -34,7 +28,7 @@ std::optional<TComponentChoice> ParseComponentList(const std::wstring& aList)
     while (start <= aList.size()) {
         size_t comma = aList.find(L',', start);
         if (comma == std::wstring::npos) comma = aList.size();
-        const std::wstring name = Trimmed(aList.substr(start, comma - start));
+        const std::wstring name = Trimmed(aList.substr(start, comma - start), TBlanks::Spaces);
         if (Is(name, L"product"))
             choice.Product = true;
         else if (Is(name, L"eimzo"))
@@ -72,7 +66,7 @@ TParsed<TInstallerOptions> ParseInstallerArguments(const std::vector<std::wstrin
         if (Is(argument, L"/S")) {
             options.Unattended = true;
         } else if (auto folder = ValueOf(argument, L"/D")) {
-            if (Trimmed(*folder).empty()) parsed.Error = L"/D= needs a folder";
+            if (TrimmedView(*folder, TBlanks::Spaces).empty()) parsed.Error = L"/D= needs a folder";
             // No name holds a quote: it is one that a last backslash kept from closing.
             if (folder->find(L'"') != std::wstring::npos && parsed.Error.empty())
                 parsed.Error = L"a quote inside /D= (write \"/D=C:\\TVX\" without the last backslash)";
@@ -81,7 +75,7 @@ TParsed<TInstallerOptions> ParseInstallerArguments(const std::vector<std::wstrin
             options.Components = ParseComponentList(*list);
             if (!options.Components && parsed.Error.empty()) parsed.Error = L"unknown component list \"" + *list + L"\"";
         } else if (auto log = ValueOf(argument, L"/LOG")) {
-            if (Trimmed(*log).empty() || log->find(L'"') != std::wstring::npos) {
+            if (TrimmedView(*log, TBlanks::Spaces).empty() || log->find(L'"') != std::wstring::npos) {
                 if (parsed.Error.empty()) parsed.Error = L"/LOG= needs a file";
             } else {
                 options.LogFile = *log;
@@ -105,7 +99,7 @@ TParsed<TUninstallerOptions> ParseUninstallerArguments(const std::vector<std::ws
         } else if (Is(argument, L"/PURGE")) {
             options.Purge = true;
         } else if (auto log = ValueOf(argument, L"/LOG")) {
-            if (Trimmed(*log).empty()) {
+            if (TrimmedView(*log, TBlanks::Spaces).empty()) {
                 if (parsed.Error.empty()) parsed.Error = L"/LOG= needs a file";
             } else {
                 options.LogFile = *log;

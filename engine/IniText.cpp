@@ -3,18 +3,13 @@
 #include "engine/Cp1251.h"
 #include "engine/FileBytes.h"
 #include "engine/TextCase.h"
+#include "platform/TextTrim.h"
 
 
 namespace {
 constexpr size_t kMaxValueChars = 2047;
-
-std::wstring_view Trim(std::wstring_view aText)
-{
-    const auto isBlank = [](wchar_t c) { return c == L' ' || c == L'\t'; };
-    while (!aText.empty() && isBlank(aText.front())) aText.remove_prefix(1);
-    while (!aText.empty() && isBlank(aText.back())) aText.remove_suffix(1);
-    return aText;
-}
+// Blanks around lines, section names, keys and values, as the platform's reader drops them.
+constexpr TBlanks kIniBlanks = TBlanks::SpacesAndTabs;
 }
 
 TIniText TIniText::Parse(std::string_view aBytes)
@@ -26,25 +21,25 @@ TIniText TIniText::Parse(std::string_view aBytes)
     while (start < text.size()) {
         size_t end = text.find_first_of(L"\r\n", start);
         if (end == std::wstring::npos) end = text.size();
-        const std::wstring_view line = Trim(std::wstring_view(text).substr(start, end - start));
+        const std::wstring_view line = TrimmedView(std::wstring_view(text).substr(start, end - start), kIniBlanks);
         start = end + 1;
 
         // A header without its closing bracket opens no section; the line is then
         // an ordinary line of the current section, as the platform reads it.
         const size_t close = line.empty() || line.front() != L'[' ? line.npos : line.rfind(L']');
         if (close != line.npos) {
-            const std::wstring_view name = Trim(line.substr(1, close - 1));
+            const std::wstring_view name = TrimmedView(line.substr(1, close - 1), kIniBlanks);
             ini.fSections.push_back(Section{std::wstring(name), {}});
             current = &ini.fSections.back();
             continue;
         }
         const size_t equals = line.find(L'=');
         if (current == nullptr || equals == std::wstring_view::npos) continue;
-        std::wstring_view value = Trim(line.substr(equals + 1));
+        std::wstring_view value = TrimmedView(line.substr(equals + 1), kIniBlanks);
         if (value.size() >= 2 && (value.front() == L'"' || value.front() == L'\'') && value.back() == value.front())
             value = value.substr(1, value.size() - 2);
-        current->entries.push_back(
-            Entry{std::wstring(Trim(line.substr(0, equals))), std::wstring(value.substr(0, kMaxValueChars))});
+        current->entries.push_back(Entry{std::wstring(TrimmedView(line.substr(0, equals), kIniBlanks)),
+                                         std::wstring(value.substr(0, kMaxValueChars))});
     }
     return ini;
 }

@@ -1,22 +1,10 @@
 #include "installer/FolderRules.h"
 
+#include "platform/TextTrim.h"
+
 #include <cwctype>
 
 namespace {
-
-bool IsBlankOrControl(wchar_t aChar)
-{
-    return aChar <= L' ';
-}
-
-std::wstring Trimmed(const std::wstring& aText)
-{
-    size_t first = 0;
-    size_t last = aText.size();
-    while (first < last && IsBlankOrControl(aText[first])) ++first;
-    while (last > first && IsBlankOrControl(aText[last - 1])) --last;
-    return aText.substr(first, last - first);
-}
 
 bool EndsWithTvxFolder(const std::wstring& aFolder)
 {
@@ -35,7 +23,7 @@ std::wstring NormalizeInstallFolder(const std::wstring& aTyped)
     // Trim before adding the backslash: the other order would keep a trailing
     // blank inside the last folder name ("C:\Data \"), which Windows strips when
     // it creates the folder, so files would land in a folder other than the one shown.
-    std::wstring folder = WithTrailingBackslash(Trimmed(aTyped));
+    std::wstring folder = WithTrailingBackslash(Trimmed(aTyped, TBlanks::SpacesAndControls));
     if (!EndsWithTvxFolder(folder)) folder += L"TVX\\";
     return folder;
 }

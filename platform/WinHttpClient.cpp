@@ -1,6 +1,7 @@
 #include "platform/WinHttpClient.h"
 
 #include "platform/TextConv.h"
+#include "platform/TextTrim.h"
 #include "platform/OwnedHandle.h"
 #include "platform/WinError.h"
 
@@ -52,13 +53,6 @@ bool EqualsIgnoringCase(const std::wstring& aLeft, const std::wstring& aRight)
     return true;
 }
 
-std::wstring Trimmed(const std::wstring& aText)
-{
-    const size_t first = aText.find_first_not_of(L" \t");
-    if (first == std::wstring::npos) return {};
-    return aText.substr(first, aText.find_last_not_of(L" \t") - first + 1);
-}
-
 std::wstring QueryText(HINTERNET aRequest, DWORD aInfoLevel)
 {
     DWORD size = 0;
@@ -91,7 +85,8 @@ THttpResponse ReadResponse(HINTERNET aRequest)
         const std::wstring line = raw.substr(start, end == std::wstring::npos ? std::wstring::npos : end - start);
         const size_t colon = line.find(L':');
         if (colon != std::wstring::npos && colon > 0)
-            response.Headers.emplace_back(Trimmed(line.substr(0, colon)), Trimmed(line.substr(colon + 1)));
+            response.Headers.emplace_back(Trimmed(line.substr(0, colon), TBlanks::SpacesAndTabs),
+                                          Trimmed(line.substr(colon + 1), TBlanks::SpacesAndTabs));
         start = end;
     }
     return response;
