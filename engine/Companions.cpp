@@ -2,13 +2,13 @@
 
 #include "engine/Extraction.h"
 #include "engine/ExtractionProgress.h"
+#include "engine/ExtractionYield.h"
 #include "engine/Folders.h"
 #include "engine/InstallEngine.h"
 #include "engine/PayloadStore.h"
 #include "engine/ProcessList.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
-#include "engine/UnpackedSize.h"
 #include "platform/Files.h"
 #include "platform/MessagePump.h"
 #include "platform/ShellOpen.h"
@@ -18,17 +18,6 @@
 namespace {
 
 constexpr const wchar_t* kFollowEImzoSetup = L"Следуйте инструкциям установки EImzo";
-
-// What the extraction of aPayload, written out as aArchive, yields: its headers'
-// unpacked sizes, else the archive's own size (a near count for stored files).
-uint64_t ExpectedBytes(const TPayloadStore& aStore, const wchar_t* aPayload, const std::wstring& aArchive)
-{
-    if (const auto payload = aStore.Find(aPayload))
-        if (const auto unpacked = ArchiveUnpackedBytes(payload->Data, payload->Size, Product::PayloadPassword))
-            return *unpacked;
-    const std::vector<TFolderEntry> written = ListFolderEntries(aArchive);
-    return written.empty() ? 0 : written.front().Size;
-}
 
 std::wstring ExtractionFailureText(TExtractionEnd aEnd, uint32_t aExitCode)
 {
@@ -60,7 +49,7 @@ std::vector<std::wstring> InstallEImzo(TWizardForEngine& aWizard, const TPayload
     uint32_t exitCode = 0;
     TExtractionEnd end = TExtractionEnd::eeNotStarted;
     {
-        TExtractionGauge gauge(aWizard, folder, ExpectedBytes(aStore, Product::PayloadEImzo, archive));
+        TExtractionGauge gauge(aWizard, folder, ExpectedExtractionBytes(aStore, Product::PayloadEImzo, archive));
         end = ExtractArchive(archive, L"*.*", folder, &exitCode, [&gauge] { gauge.Update(); });
     }
     aWizard.ShowGauge(false);

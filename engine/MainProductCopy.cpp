@@ -2,6 +2,7 @@
 
 #include "engine/Extraction.h"
 #include "engine/ExtractionProgress.h"
+#include "engine/ExtractionYield.h"
 #include "engine/FileList.h"
 #include "engine/Folders.h"
 #include "engine/InstallEngine.h"
@@ -91,8 +92,9 @@ std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManif
 }
 
 // The bytes the extraction yields: the sizes the manifest gives for the list's
-// files, or, when it lacks one, the archive's own size.
-uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest, const std::wstring& aArchive)
+// files, or, when it lacks one, what the archive's headers say it yields.
+uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest, const TPayloadStore& aStore,
+                       const std::wstring& aArchive)
 {
     uint64_t total = 0;
     for (size_t i = 0; i < aList.size(); ++i) {
@@ -100,10 +102,7 @@ uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& 
         for (size_t k = 0; k < i && !earlier; ++k) earlier = EqualIgnoringCase(aList[k], aList[i]);
         if (earlier) continue;
         const std::optional<uint64_t> size = aManifest.Entry(aList[i]).FSize;
-        if (!size) {
-            const std::vector<TFolderEntry> archive = ListFolderEntries(aArchive);
-            return archive.empty() ? 0 : archive.front().Size;
-        }
+        if (!size) return ExpectedExtractionBytes(aStore, Product::PayloadProduct, aArchive);
         total += *size;
     }
     return total;
@@ -158,7 +157,7 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     TExtractionEnd end;
     {
         // The extraction is the longest step: the gauge shows its bytes, then the copy's entries.
-        TExtractionGauge gauge(aWizard, unpacked, ExpectedBytes(list, manifest, archive));
+        TExtractionGauge gauge(aWizard, unpacked, ExpectedBytes(list, manifest, aStore, archive));
         PumpPendingMessages();
         end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&gauge] { gauge.Update(); });
     }

@@ -5,13 +5,16 @@
 #include "engine/ExtractionProgress.h"
 #include "engine/MainProductCopy.h"
 #include "engine/ProcessState.h"
+#include "engine/ProductFacts.h"
 #include "engine/StagedExtractor.h"
 #include "engine/Staging.h"
+#include "engine/UnpackedSize.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 using namespace engine_test;
@@ -222,6 +225,45 @@ TEST_F(MainProductCopyTest, EmptyFileListInstallsNothingAndIsAFailure)
     EXPECT_TRUE(wizard.GaugeMaxima.empty()) << "a gauge maximum below its minimum was set";
     EXPECT_FALSE(FileExists(fInstallFolder + L"Harvex\\New.txt"));
     EXPECT_FALSE(FileExists(StagingFolder + L"Harvex.rar"));
+}
+
+// The manifest has no FSize rows: the gauge counts against the bytes the archive's
+// headers say it yields. The extractor writes slow.bin in four pieces; against the
+// small compressed archive's own size the first piece would fill the gauge at once.
+TEST_F(MainProductCopyTest, WithoutSizeRowsTheGaugeCountsTheArchivesUnpackedBytes)
+{
+    const std::string slow(4 * 4096, 'x');
+    fScratch.WriteFile(L"product\\slow.bin", slow);
+    const TPayloadFiles payload = Payload("slow.bin\r\n");
+    const std::string& archive = payload.at(L"HARVEX.1049");
+    ASSERT_LT(archive.size(), 4096u) << "the archiver no longer compresses: the case shows nothing";
+    const std::optional<uint64_t> unpacked =
+        ArchiveUnpackedBytes(archive.data(), archive.size(), Product::PayloadPassword);
+    ASSERT_TRUE(unpacked.has_value());
+
+    TPackedInstaller installer(fScratch, payload);
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+    ReleaseStagedExtractor();  // as the staging does before it writes the extractor again
+    fScratch.WriteFile(L"TVX\\Harvex\\tmp\\unrar.exe", FileBytes(STAND_IN_EXE));
+    TRecordingWizard wizard(fInstallFolder);
+    bool succeeded = false;
+    {
+        const TStandInBehaviour pieces(L"slow");
+        succeeded = InstallMainProduct(wizard, installer.Store()).Succeeded();
+    }
+    EXPECT_TRUE(succeeded);
+    EXPECT_EQ(Installed(L"slow.bin"), slow);
+
+    // Every look at the folder sees whole pieces, so each position shown is one of theirs.
+    std::set<int> piecePositions{0};
+    for (uint64_t piece = 1; piece <= 4; ++piece)
+        piecePositions.insert(GaugeSteps(piece * 4096, *unpacked, TExtractionGauge::Steps));
+    const std::vector<int>& shown = wizard.GaugePositions;
+    for (int position : shown)
+        EXPECT_EQ(piecePositions.count(position), 1u) << position << " in " << testing::PrintToString(shown);
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](int p) { return p > 0 && p < TExtractionGauge::Steps; }))
+        << testing::PrintToString(shown);
+    EXPECT_EQ(*std::max_element(shown.begin(), shown.end()), *piecePositions.rbegin()) << "the gauge ended short";
 }
 
 TEST_F(MainProductCopyTest, ListOfOneEntryInstallsIt)
