@@ -154,9 +154,10 @@ void InstallationTest::StartToNewsPage(TInstallerRun& aRun, const TChoice& aChoi
     ASSERT_TRUE(aRun.WaitForPage(TPage::News, 30s));
 }
 
-std::wstring InstallationTest::InstallToFinish(const TChoice& aChoice, bool aTypeFolder)
+std::wstring InstallationTest::InstallToFinish(const TChoice& aChoice, bool aTypeFolder,
+                                               const std::wstring& aInstaller)
 {
-    TInstallerRun run(DEMO_INSTALLER);
+    TInstallerRun run(aInstaller);
     StartToNewsPage(run, aChoice, aTypeFolder);
     if (HasFatalFailure()) return L"";
     run.Press(idNext);  // "Установить"
@@ -164,7 +165,12 @@ std::wstring InstallationTest::InstallToFinish(const TChoice& aChoice, bool aTyp
     const std::wstring finishText = run.TextOf(idLbl5);
     for (const auto& box : run.MessageBoxes()) ADD_FAILURE() << "message box: " << testing::PrintToString(box.Text);
     run.Press(idNext);  // "Закрыть"
-    EXPECT_TRUE(run.WaitForExit(60s));
+    const bool ended = run.WaitForExit(60s);
+    EXPECT_TRUE(ended) << "the installer still runs after \"Закрыть\"";
+    DWORD exitCode = STILL_ACTIVE;
+    if (ended && GetExitCodeProcess(run.ProcessHandle(), &exitCode)) {
+        EXPECT_EQ(exitCode, 0u) << "the installer ended abnormally after \"Закрыть\"";
+    }
     return finishText;
 }
 

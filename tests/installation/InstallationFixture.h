@@ -56,8 +56,10 @@ protected:
     // Starts the installer and brings it to the What's-new page with the choice made;
     // aTypeFolder: the install folder is typed on the Welcome page (a new installation).
     void StartToNewsPage(installer_driver::TInstallerRun& aRun, const TChoice& aChoice, bool aTypeFolder = true);
-    // A whole installation to the Finish page, then "Закрыть"; the Finish page's text.
-    std::wstring InstallToFinish(const TChoice& aChoice = {}, bool aTypeFolder = true);
+    // A whole installation by aInstaller to the Finish page, then "Закрыть", after which
+    // the installer must end with exit code 0; the Finish page's text.
+    std::wstring InstallToFinish(const TChoice& aChoice = {}, bool aTypeFolder = true,
+                                 const std::wstring& aInstaller = DEMO_INSTALLER);
 
     // A copy of the product's executable under another letter case, running from
     // another folder until the object goes.

@@ -1,12 +1,16 @@
 // Whole installations with the demonstration payload, through the installer's
 // real window, under Wine.
 #include "InstallationFixture.h"
+#include "PayloadVariant.h"
+#include "engine/ProductFacts.h"
 #include "installer/ControlIds.h"
 #include "installer/WizardTexts.h"
+#include "platform/PumpedWork.h"
 
 #include <windows.h>
 
 #include <fstream>
+#include <random>
 
 using namespace installer_driver;
 using namespace std::chrono_literals;
@@ -41,6 +45,43 @@ TEST_F(InstallationTest, NewInstallationWithAllComponents)
     for (const wchar_t* gone : {L"verinfo.ini", L"resinfo.ini", L"unrar.exe", L"Harvex.rar", L"EImzo.rar", L"AA.rar",
                                 L"Harvex\\Harvex.exe", L"EImzo\\EImzo.exe"})
         EXPECT_FALSE(Exists(StagingFolder() + gone)) << testing::PrintToString(std::wstring(gone));
+}
+
+// The demonstration product's files and aBig as "Big.bin", stored (not compressed)
+// by the project's archiver with the payload password.
+std::string StoredProductArchive(const test_support::ScratchFolder& aScratch, const std::string& aBig)
+{
+    const std::filesystem::path folder = aScratch.Root() / L"large-product";
+    std::filesystem::create_directories(folder);
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(DEMO_BUILD_DIR) / L"product"))
+        std::filesystem::copy_file(entry.path(), folder / entry.path().filename());
+    WriteFileBytes(folder / L"Big.bin", aBig);
+    const std::wstring archive = aScratch.Path() + L"large-product.rar";
+    DWORD exitCode = 1;
+    test_support::RunAndCapture(L"\"" RAR_EXE L"\" a -m0 -hp" + std::wstring(Product::PayloadPassword) + L" -ep1 \"" +
+                                    archive + L"\" \"" + folder.wstring() + L"\\*\"",
+                                &exitCode);
+    EXPECT_EQ(exitCode, 0u) << "the archiver failed";
+    return ReadFileBytes(archive);
+}
+
+// A product archive of 4 MiB and more is checked and written by worker threads while
+// the window pumps its messages: the wizard still reaches the Finish page, "Закрыть"
+// still ends the installer normally, and the product is installed.
+TEST_F(InstallationTest, LargeProductPayloadInstallsAndTheInstallerEndsOnClose)
+{
+    std::mt19937 random(20261213);
+    std::string big(5u << 20, '\0');
+    for (char& byte : big) byte = static_cast<char>(random());
+    const std::string archive = StoredProductArchive(fScratch, big);
+    ASSERT_GE(archive.size(), LongWorkBytes) << "the payload is written on the window's thread: the case shows nothing";
+    const std::wstring installer =
+        PackVariant(fScratch, {{L"HARVEX.1049", archive}, {L"RESINFO.1049", DemoFile(L"resinfo.ini") + "Big.bin\r\n"}});
+
+    EXPECT_EQ(InstallToFinish({true, false, false}, /*aTypeFolder=*/true, installer), kSuccess);
+
+    ExpectProductFilesFromPayload();
+    EXPECT_TRUE(ReadFileBytes(InstallFolder() + L"Big.bin") == big) << "Big.bin was not installed intact";
 }
 
 TEST_F(InstallationTest, InstallingTwiceKeepsOneShortcutEachAndTheUsersFiles)
