@@ -92,7 +92,12 @@ public:
             return;
         }
         if (progress) progress(entry.name);
-        os::makeFolders(folder);
+        // Most entries share their folder with the one before: one question to the file
+        // system per folder, not per file.
+        if (folder != lastFolder_) {
+            os::makeFolders(folder);
+            lastFolder_ = folder;
+        }
         TemporaryFile temp(target + ".rar-partial");
         FileSink sink(temp.path());
         if (!sink.isOpen()) return fail(EntryProblem::Kind::Create, entry, "cannot create file");
@@ -122,6 +127,7 @@ private:
     const ExtractOptions& options_;
     ArchiveReader& reader_;
     ExtractSummary& summary_;
+    std::string lastFolder_;  // made or found for the file before
 };
 
 }  // namespace

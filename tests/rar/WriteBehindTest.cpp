@@ -83,6 +83,24 @@ TEST(WriteBehind, TargetFailureEndsTheEntryWithItsErrorAndTheNextEntryWorks) {
     EXPECT_EQ(next.bytes, bytes);
 }
 
+TEST(WriteBehind, SmallEntryWhoseTargetFailsEndsWithItsErrorAndLeavesNoBufferBehind) {
+    // An entry within one buffer reaches the target at finish(), from the caller's thread.
+    WriteBehind behind;
+    const auto bytes = pattern(1000, 3);
+    for (std::size_t entry = 0; entry < 2 * WriteBehind::kBufferCount; ++entry) {
+        FailingSink failing(1);
+        behind.begin(failing);
+        std::memcpy(behind.take(), bytes.data(), bytes.size());
+        behind.give(bytes.size());
+        EXPECT_THROW(behind.finish(), std::ios_base::failure) << "entry " << entry;
+    }
+    rar::VectorSink next;
+    behind.begin(next);
+    behind.write(bytes.data(), bytes.size());
+    behind.finish();
+    EXPECT_EQ(next.bytes, bytes) << "every buffer came back after the failures";
+}
+
 TEST(WriteBehind, AbandonedEntryLeavesTheTargetAloneOnceItReturns) {
     WriteBehind behind;
     const auto bytes = pattern(WriteBehind::kBufferSize / 2 + 5, 2);

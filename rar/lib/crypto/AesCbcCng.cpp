@@ -18,9 +18,11 @@ namespace {
 
 bool succeeded(NTSTATUS status) { return status >= 0; }
 
+// The status in eight hex digits, formatted here: user32's wsprintfA would make every
+// program load user32 at start, which under Wine costs more than a whole small extraction.
 [[noreturn]] void fail(const char* what, NTSTATUS status) {
-    char code[16];
-    wsprintfA(code, "%08lX", static_cast<unsigned long>(status));
+    char code[9] = {};
+    for (int i = 0; i < 8; ++i) code[i] = "0123456789ABCDEF"[(std::uint32_t(status) >> (28 - 4 * i)) & 15];
     throw std::runtime_error(std::string(what) + " failed (NTSTATUS 0x" + code + ")");
 }
 

@@ -30,18 +30,25 @@ private:
     std::size_t size_;
 };
 
-// A file read at any offset without a buffer of its own: archive data is read in
-// large blocks, headers in a few small reads each.
+// A file read at any offset: archive data straight into the caller's buffer in large
+// blocks; small reads (a header takes two or three) from one window of the file read
+// at once, since under Wine every read is a call into the server.
 class FileSource : public ByteSource {
 public:
+    static constexpr std::size_t kWindowSize = 4096;
+
     explicit FileSource(const std::string& utf8Path);  // throws RarError(Io)
     explicit FileSource(os::File file);                 // an open file; throws RarError(Io) if not
     std::uint64_t size() const override { return size_; }
     std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) override;
 
 private:
+    std::size_t readFile(std::uint64_t offset, std::uint8_t* out, std::size_t size);
+
     os::File file_;
     std::uint64_t size_ = 0;
+    std::vector<std::uint8_t> window_;  // the file's bytes from windowOffset_ on
+    std::uint64_t windowOffset_ = 0;
 };
 
 }  // namespace rar

@@ -60,7 +60,13 @@ void WriteBehind::handOver(std::size_t size) {
 
 void WriteBehind::give(std::size_t size) {
     take();  // a buffer is current from here on
-    handOver(currentSize_ + size);
+    currentSize_ += size;
+    // A part-filled buffer stays: the entry's next bytes, or finish(), complete it.
+    if (currentSize_ == kBufferSize) handOver(currentSize_);
+}
+
+void WriteBehind::deliver(DataSink& target, const std::uint8_t* data, std::size_t size) {
+    for (std::size_t at = 0; at < size; at += kSliceSize) target.write(data + at, std::min(kSliceSize, size - at));
 }
 
 void WriteBehind::write(const std::uint8_t* data, std::size_t size) {
@@ -77,6 +83,24 @@ void WriteBehind::write(const std::uint8_t* data, std::size_t size) {
 
 void WriteBehind::finish() {
     if (current_ != kBufferCount) {
+        bool writerIdle;
+        {
+            Monitor::Lock lock(monitor_);
+            rethrowFailure();
+            writerIdle = filled_.empty() && !writing_;
+        }
+        if (writerIdle && currentSize_ > 0) {
+            // Nothing is queued, so handing the last buffer over would only wake the writer
+            // to be waited for: two thread switches per file, which is what a small file
+            // costs under load. A failure leaves the buffer to abandon() or begin().
+            deliver(*target_, buffers_[current_].get(), currentSize_);
+            Monitor::Lock lock(monitor_);
+            free_.push_back(current_);
+            current_ = kBufferCount;
+            currentSize_ = 0;
+            target_ = nullptr;
+            return;
+        }
         if (currentSize_ > 0) {
             handOver(currentSize_);
         } else {
@@ -101,7 +125,9 @@ void WriteBehind::abandon() {
         currentSize_ = 0;
     }
     dropping_ = true;
-    monitor_.notifyAll();
+    // No wake-up: the writer waits for filled buffers, and none came. begin() passes
+    // here for every entry, and a woken writer costs two thread switches.
+    if (!filled_.empty() || writing_) monitor_.notifyAll();
     lock.wait([this] { return filled_.empty() && !writing_; });
     target_ = nullptr;
 }
@@ -119,8 +145,7 @@ void WriteBehind::run() {
             lock.unlock();
             std::exception_ptr failed;
             try {
-                for (std::size_t at = 0; at < next.size; at += kSliceSize)
-                    target->write(buffers_[next.buffer].get() + at, std::min(kSliceSize, next.size - at));
+                deliver(*target, buffers_[next.buffer].get(), next.size);
             } catch (...) {
                 failed = std::current_exception();
             }

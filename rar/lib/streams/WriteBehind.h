@@ -38,11 +38,12 @@ public:
     // buffer to come free. Rethrows the target's failure.
     std::uint8_t* take();
     std::size_t room() const { return kBufferSize - currentSize_; }
-    // Hands the buffer from take() over, with `size` more bytes in it.
+    // Adds `size` bytes written into the buffer from take(); a full buffer is handed over.
     void give(std::size_t size);
     // Copies into the buffers; for producers with their own (compressed data).
     void write(const std::uint8_t* data, std::size_t size) override;
-    // Hands over what is buffered and waits until the target has received it all.
+    // Hands over what is buffered and waits until the target has received it all; the
+    // last buffer goes to the target on the caller's thread when the writer is idle.
     // Rethrows the target's failure.
     void finish();
     // Ends the entry without finishing it: what has not reached the target is dropped.
@@ -56,6 +57,7 @@ private:
     void run();
     void rethrowFailure();  // under the lock
     void handOver(std::size_t size);
+    static void deliver(DataSink& target, const std::uint8_t* data, std::size_t size);  // in slices
 
     std::array<std::unique_ptr<std::uint8_t[]>, kBufferCount> buffers_;
     Monitor monitor_;
