@@ -13,6 +13,7 @@
 #include "engine/PathSafety.h"
 #include "engine/ProductFacts.h"
 #include "engine/Rollback.h"
+#include "engine/StagedArchive.h"
 #include "engine/TextCase.h"
 #include "platform/Files.h"
 #include "platform/FolderLinks.h"
@@ -136,13 +137,16 @@ std::optional<TFailedEntry> ExtractionFailure(TExtractionEnd aEnd, uint32_t aExi
 TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadStore& aStore)
 {
     const std::wstring archive = StagingFolder + Product::ProductArchiveFile;
-    // Usually the staging's own copy, unchanged: then it is not written again.
-    aStore.EnsureResourceFile(Product::PayloadProduct, archive);
+    // Usually the staging's own copy, held since its write so that nothing can
+    // have changed it: then it is neither read nor written again. Otherwise
+    // (another run staged it) it is compared with the payload first.
+    if (!StagedArchiveHeld(archive)) aStore.EnsureResourceFile(Product::PayloadProduct, archive);
 
     TMainProductResult result;
     const std::vector<std::wstring> list = ReadFileList(StagingFolder + Product::FileListFile);
     if (list.empty()) {
         LogEvent(L"The file list is empty");
+        ReleaseStagedArchive();
         DeleteFileAt(archive);
         result.Failed.push_back(TFailedEntry{Product::FileListFile, StagingFolder + Product::FileListFile,
                                              TCopyFailure::cfEmptyList, 0, {}});
@@ -203,6 +207,7 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     aWizard.ShowGauge(false);
     aWizard.SetStatusLine(L"");
     aWizard.SetGaugePosition(0);
+    ReleaseStagedArchive();
     DeleteFileAt(archive);
     ClearFolder(unpacked, L"*.*");
     return result;
