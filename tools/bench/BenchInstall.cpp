@@ -9,6 +9,7 @@
 #include "engine/MainProductCopy.h"
 #include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
+#include "engine/StagedExtractor.h"
 #include "engine/Staging.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
@@ -146,6 +147,16 @@ void SettleDisk()
     CloseHandle(process.hProcess);
 }
 
+// Deletes aFolder with everything below it.
+void RemoveTree(const std::wstring& aFolder)
+{
+    for (const TFolderEntry& entry : ListFolderEntries(aFolder + L"*")) {
+        if (entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(aFolder + entry.Name + L"\\");
+        else DeleteFileAt(aFolder + entry.Name);
+    }
+    RemoveDirectoryW(aFolder.c_str());
+}
+
 // Deletes every file below aFolder (the folders stay) but those of the staging folder; how many.
 int DeleteFilesBelow(const std::wstring& aFolder)
 {
@@ -185,9 +196,31 @@ int wmain(int aCount, wchar_t** aArguments)
         const double probeWritten = Seconds();
         DeleteFileAt(probe);
 
+        // The run whose archives' check began while the wizard's pages showed:
+        // begun, and ended, before the staging, as when the user reads the
+        // pages; into a folder of its own, removed again afterwards.
+        const std::wstring aheadFolder = installFolder + L"..\\ahead\\";
+        TSilentWizard aheadWizard(aheadFolder);
+        double aheadStart = 0, aheadStaged = 0, aheadInstalled = 0;
+        {
+            const TPayloadStore aheadStore;
+            aheadStore.CheckInBackground(ArchivePayloads());
+            while (!aheadStore.Verified(ArchivePayloads())) Sleep(10);
+            SettleDisk();
+            aheadStart = Seconds();
+            if (!StagePayload(aheadStore, aheadFolder)) throw std::runtime_error("the trial extraction failed");
+            aheadStaged = Seconds();
+            if (!InstallMainProduct(aheadWizard, aheadStore).Succeeded()) throw std::runtime_error("the installation failed");
+            aheadInstalled = Seconds();
+        }
+        ReleaseStagedExtractor();
+        RemoveTree(aheadFolder);
+
         // The measured run on a store of its own, so that it checks the
-        // payload as the installer does (the probe's store has checked HARVEX).
+        // payload inside the staging, as an installation does when the check
+        // has not ended before (the probe's store has checked HARVEX).
         const TPayloadStore runStore;
+        SettleDisk();
         const double start = Seconds();
         if (!StagePayload(runStore, installFolder)) throw std::runtime_error("the trial extraction failed");
         const double staged = Seconds();
@@ -254,7 +287,8 @@ int wmain(int aCount, wchar_t** aArguments)
         const double phaseVerified = Seconds();
 
         std::printf("product archive written: %7.2f s  (first write, before the run)\n", probeWritten - probeStart);
-        std::printf("phases alone: archive written %.2f s, found unchanged %.2f s, trial extraction %.2f s,\n"
+        std::printf("phases alone: archive written %.2f s, found unchanged %.2f s (only for an archive not held since\n"
+                    "              its write), trial extraction %.2f s,\n"
                     "              unpacked in full %.2f s, deleted %.2f s\n",
                     phaseWritten - phasesStart, phaseChecked - phaseWritten, phaseTried - phaseChecked,
                     phaseExtracted - phaseTried, phaseDeleted - deleteStart);
@@ -265,11 +299,18 @@ int wmain(int aCount, wchar_t** aArguments)
         std::printf("payload check alone:     %7.2f s  (the archives' checksums, SHA instructions: %s; %.1f %% of both below)\n",
                     phaseVerified - phaseDeleted, TSha256::HardwareAvailable() ? "yes" : "no",
                     100.0 * (phaseVerified - phaseDeleted) / (installed - start));
-        std::printf("StagePayload:            %7.2f s  (with the payload check)\n", staged - start);
-        std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
-        std::printf("both:                    %7.2f s\n", installed - start);
-        std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floorEnd - floorStart, floorBytes / 1e6);
-        std::printf("ratio both/floor:        %7.2f\n", (installed - start) / (floorEnd - floorStart));
+        const double floor = floorEnd - floorStart;
+        std::printf("check inside the staging (unattended, or pages passed before the check ended):\n");
+        std::printf("  StagePayload:          %7.2f s  (with the payload check)\n", staged - start);
+        std::printf("  InstallMainProduct:    %7.2f s\n", installed - staged);
+        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", installed - start,
+                    (installed - start) / floor);
+        std::printf("check while the pages showed (ended before \"Установить\"):\n");
+        std::printf("  StagePayload:          %7.2f s  (waits for nothing)\n", aheadStaged - aheadStart);
+        std::printf("  InstallMainProduct:    %7.2f s\n", aheadInstalled - aheadStaged);
+        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", aheadInstalled - aheadStart,
+                    (aheadInstalled - aheadStart) / floor);
+        std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floor, floorBytes / 1e6);
         std::printf("update with backup:      %7.2f s  (every installed file moved aside, backup removed; faster round)\n",
                     withBackup);
         std::printf("update without backup:   %7.2f s  (%d old files deleted in %.2f s, then the copy; faster round)\n",
