@@ -166,6 +166,8 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
         PumpPendingMessages();
         end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&gauge] { gauge.Update(); });
     }
+    // Not needed once unpacked: it goes beside the copy, and before the return.
+    const TArchiveDeletion archiveDeletion(archive);
     aWizard.SetGaugePosition(0);
     aWizard.SetGaugeMax(static_cast<int>(list.size()) - 1);
     if (auto failure = ExtractionFailure(end, exitCode, archive)) {
@@ -207,8 +209,6 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     aWizard.ShowGauge(false);
     aWizard.SetStatusLine(L"");
     aWizard.SetGaugePosition(0);
-    ReleaseStagedArchive();
-    DeleteFileAt(archive);
     ClearFolder(unpacked, L"*.*");
     return result;
 }

@@ -1,7 +1,11 @@
 #include "engine/StagedArchive.h"
 
 #include "engine/PayloadStore.h"
+#include "platform/FileRemoval.h"
 #include "platform/FileWindows.h"
+#include "platform/Files.h"
+
+#include <memory>
 
 namespace {
 // One staged archive per process, like the staging folder itself.
@@ -31,4 +35,17 @@ void ReleaseStagedArchive()
 {
     HeldArchive.Reset();
     HeldPath.clear();
+}
+
+TArchiveDeletion::TArchiveDeletion(const std::wstring& aPath)
+{
+    ReleaseStagedArchive();
+    uint32_t error = 0;
+    auto doomed = std::make_shared<TKernelHandle>(OpenForDeletion(aPath, error));
+    if (!*doomed) {
+        DeleteFileAt(aPath);
+        return;
+    }
+    // Closing the handle deletes the file; a thread that cannot start closes it here.
+    fWorker.Start([doomed](const TWorkerThread::TCancelSignal&) { doomed->Reset(); });
 }

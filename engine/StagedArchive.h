@@ -3,6 +3,8 @@
 // without write or delete sharing: no other process can change, replace,
 // rename or delete it while it is held, so the installation that unpacks it
 // need not read it again to prove that it still holds the payload's bytes.
+#include "platform/WorkerThread.h"
+
 #include <string>
 
 class TPayloadStore;
@@ -16,3 +18,18 @@ void StageHeldArchive(const TPayloadStore& aStore, const std::wstring& aName, co
 bool StagedArchiveHeld(const std::wstring& aPath);
 // Lets the held archive go (before it is deleted or written again).
 void ReleaseStagedArchive();
+
+// Deletes the archive aPath, letting its hold go first, beside the work that
+// follows: a file of hundreds of megabytes takes a tenth of a second to go.
+// It is marked for deletion at once, so it goes however the program ends; the
+// deletion is waited for when the object goes. Where it cannot be marked, it
+// is deleted at once.
+class TArchiveDeletion {
+public:
+    explicit TArchiveDeletion(const std::wstring& aPath);
+    TArchiveDeletion(const TArchiveDeletion&) = delete;
+    TArchiveDeletion& operator=(const TArchiveDeletion&) = delete;
+
+private:
+    TWorkerThread fWorker;  // its end waits for the deletion
+};

@@ -100,3 +100,30 @@ TEST_F(StagedArchiveTest, AnArchiveThatWasNotHeldIsComparedAndWrittenAgain)
 }
 
 }  // namespace
+
+namespace {
+
+// The archive goes beside the copy, yet is gone once the deletion's owner is:
+// also when it was held, and when the deletion could not begin early because
+// another program had it open (it is then deleted at once, as far as it can be).
+TEST_F(StagedArchiveTest, TheArchiveIsGoneWhenItsDeletionEnds)
+{
+    ASSERT_TRUE(StagePayload(fInstaller->Store(), fInstallFolder));
+    const std::wstring archive = StagingFolder + L"Harvex.rar";
+    {
+        const TArchiveDeletion deletion(archive);
+        EXPECT_FALSE(StagedArchiveHeld(archive));
+    }
+    EXPECT_FALSE(FileExists(archive));
+
+    const std::wstring other = fScratch.WriteFile(L"other.rar", "another archive");
+    HANDLE reader = CreateFileW(other.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    { const TArchiveDeletion deletion(other); }
+    EXPECT_TRUE(FileExists(other)) << "deleted while another program had it open without delete sharing";
+    CloseHandle(reader);
+    { const TArchiveDeletion deletion(other); }
+    EXPECT_FALSE(FileExists(other));
+}
+
+}  // namespace
