@@ -177,15 +177,17 @@ void TPayloadStore::CheckInBackground(const std::vector<std::wstring>& aNames) c
     if (started) fBackground = std::move(check);
 }
 
-void TPayloadStore::CollectBackgroundCheck(bool aPumping) const
+void TPayloadStore::CollectBackgroundCheck(bool aWaiting) const
 {
     // A copy: a nested call, from a message run during the wait, may collect it meanwhile.
     const std::shared_ptr<TBackgroundCheck> check = fBackground;
     if (!check) return;
     if (WaitForSingleObject(check->Worker.Handle(), 0) == WAIT_TIMEOUT) {
-        if (!aPumping) return;
+        if (!aWaiting) return;
+        // As for work of its own (RunPumpingMessages): messages run only during a long wait.
         const std::atomic<bool> never{false};
-        WaitPumpingMessages(check->Worker.Handle(), never);
+        if (TotalBytes(check->Stretches) >= LongWorkBytes) WaitPumpingMessages(check->Worker.Handle(), never);
+        else WaitForSingleObject(check->Worker.Handle(), INFINITE);
     }
     if (fBackground != check) return;
     fBackground.reset();

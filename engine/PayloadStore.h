@@ -64,8 +64,8 @@ public:
     // once, so that it runs while the user reads the wizard's pages; a later
     // Verify of these names only waits for its outcome (and checks again what it
     // found damaged, which raises then). One such check per store; nothing
-    // touches windows or the verified set meanwhile. Raises EPayloadDamaged
-    // when the checksum table lacks a name.
+    // touches windows or the verified set meanwhile. A checksum table that
+    // lacks a name, or gives another size, starts nothing: Verify raises.
     void CheckInBackground(const std::vector<std::wstring>& aNames) const;
     // True when Verify(aNames) would return at once: every name that the
     // store has was found intact (by a finished background check too).
@@ -104,9 +104,10 @@ private:
     // The stretches of aNames not checked yet; raises EPayloadDamaged for a
     // name without a recorded row or of another size than recorded.
     std::vector<TStretch> StretchesToCheck(const std::vector<std::wstring>& aNames) const;
-    // The background check: waited for (window messages running meanwhile,
-    // when aPumping) and its intact names added to the verified set.
-    void CollectBackgroundCheck(bool aPumping) const;
+    // The background check, once it has ended (aWaiting: waited for, window
+    // messages running meanwhile when it is long): its intact names join the
+    // verified set.
+    void CollectBackgroundCheck(bool aWaiting) const;
 
     mutable std::optional<std::vector<TPayloadChecksum>> fChecksums;
     mutable std::set<std::wstring> fVerified;  // names in folded letter case

@@ -1,6 +1,7 @@
 // The installation engine's benchmark program: packed with a payload by the
-// packer, it stages the product into <install folder> and installs it, then
-// copies the installed tree once more as the floor to compare with, and prints
+// packer, it stages the product into <install folder> and installs it (with
+// the archives' check inside the staging, and with the check ended before it,
+// as while the wizard's pages show), then copies the installed tree once more as the floor to compare with, and prints
 // wall times and its own peak working set.
 //   bench-install.exe <install folder ending with a backslash>
 #include "engine/Extraction.h"
@@ -147,6 +148,12 @@ void SettleDisk()
     CloseHandle(process.hProcess);
 }
 
+// One installation's two steps, in seconds.
+struct TRunTimes {
+    double Staging = 1e9;
+    double Installation = 1e9;
+};
+
 // Deletes aFolder with everything below it.
 void RemoveTree(const std::wstring& aFolder)
 {
@@ -196,39 +203,46 @@ int wmain(int aCount, wchar_t** aArguments)
         const double probeWritten = Seconds();
         DeleteFileAt(probe);
 
-        // The run whose archives' check began while the wizard's pages showed:
-        // begun, and ended, before the staging, as when the user reads the
-        // pages; into a folder of its own, removed again afterwards.
-        const std::wstring aheadFolder = installFolder + L"..\\ahead\\";
-        TSilentWizard aheadWizard(aheadFolder);
-        double aheadStart = 0, aheadStaged = 0, aheadInstalled = 0;
-        {
-            const TPayloadStore aheadStore;
-            aheadStore.CheckInBackground(ArchivePayloads());
-            while (!aheadStore.Verified(ArchivePayloads())) Sleep(10);
-            SettleDisk();
-            aheadStart = Seconds();
-            if (!StagePayload(aheadStore, aheadFolder)) throw std::runtime_error("the trial extraction failed");
-            aheadStaged = Seconds();
-            if (!InstallMainProduct(aheadWizard, aheadStore).Succeeded()) throw std::runtime_error("the installation failed");
-            aheadInstalled = Seconds();
+        // Two kinds of run, each on a store of its own so that it checks the
+        // payload as the installer does (the probe's store has checked HARVEX):
+        // the archives' check begun, and ended, while the wizard's pages showed,
+        // and the check inside the staging, as in an unattended run or when the
+        // user passed the pages before it ended. Three rounds of both,
+        // alternately, after the disk has settled, the faster of each kind
+        // counted; every run but the last goes into a folder removed afterwards.
+        TRunTimes ahead, inside;
+        TMainProductResult result;
+        for (int round = 0; round < 3; ++round) {
+            for (const bool checkAhead : {true, false}) {
+                const bool kept = round == 2 && !checkAhead;
+                const std::wstring folder = kept ? installFolder : installFolder + L"..\\scratch-run\\";
+                TSilentWizard runWizard(folder);
+                const TPayloadStore runStore;
+                if (checkAhead) {
+                    runStore.CheckInBackground(ArchivePayloads());
+                    while (!runStore.Verified(ArchivePayloads())) Sleep(10);
+                }
+                SettleDisk();
+                const double start = Seconds();
+                if (!StagePayload(runStore, folder)) throw std::runtime_error("the trial extraction failed");
+                const double staged = Seconds();
+                result = InstallMainProduct(runWizard, runStore);
+                const double installed = Seconds();
+                for (const TFailedEntry& failed : result.Failed)
+                    std::fprintf(stderr, "not installed: %s\n", WideToUtf8(failed.Name).c_str());
+                if (!result.Succeeded()) throw std::runtime_error("the installation failed");
+                TRunTimes& best = checkAhead ? ahead : inside;
+                if (installed - start < best.Staging + best.Installation)
+                    best = TRunTimes{staged - start, installed - staged};
+                std::printf("round %d, check %s: StagePayload %.2f s, InstallMainProduct %.2f s\n", round + 1,
+                            checkAhead ? "while the pages showed" : "inside the staging", staged - start,
+                            installed - staged);
+                if (kept) continue;
+                ReleaseStagedExtractor();
+                RemoveTree(folder);
+            }
         }
-        ReleaseStagedExtractor();
-        RemoveTree(aheadFolder);
-
-        // The measured run on a store of its own, so that it checks the
-        // payload inside the staging, as an installation does when the check
-        // has not ended before (the probe's store has checked HARVEX).
-        const TPayloadStore runStore;
-        SettleDisk();
-        const double start = Seconds();
-        if (!StagePayload(runStore, installFolder)) throw std::runtime_error("the trial extraction failed");
-        const double staged = Seconds();
-        const TMainProductResult result = InstallMainProduct(wizard, runStore);
-        const double installed = Seconds();
         const double peak = PeakWorkingSetMiB();
-        for (const TFailedEntry& failed : result.Failed)
-            std::fprintf(stderr, "not installed: %s\n", WideToUtf8(failed.Name).c_str());
 
         const std::wstring floorFolder = installFolder + L"..\\floor-copy\\";
         const double floorStart = Seconds();
@@ -296,20 +310,20 @@ int wmain(int aCount, wchar_t** aArguments)
                     "              full extraction / (decryption + write) = %.2f\n",
                     platform.Decryption, platform.Write,
                     (phaseExtracted - phaseTried) / (platform.Decryption + platform.Write));
-        std::printf("payload check alone:     %7.2f s  (the archives' checksums, SHA instructions: %s; %.1f %% of both below)\n",
+        std::printf("payload check alone:     %7.2f s  (the archives' checksums, SHA instructions: %s; %.1f %% of both with the check inside)\n",
                     phaseVerified - phaseDeleted, TSha256::HardwareAvailable() ? "yes" : "no",
-                    100.0 * (phaseVerified - phaseDeleted) / (installed - start));
+                    100.0 * (phaseVerified - phaseDeleted) / (inside.Staging + inside.Installation));
         const double floor = floorEnd - floorStart;
-        std::printf("check inside the staging (unattended, or pages passed before the check ended):\n");
-        std::printf("  StagePayload:          %7.2f s  (with the payload check)\n", staged - start);
-        std::printf("  InstallMainProduct:    %7.2f s\n", installed - staged);
-        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", installed - start,
-                    (installed - start) / floor);
-        std::printf("check while the pages showed (ended before \"Установить\"):\n");
-        std::printf("  StagePayload:          %7.2f s  (waits for nothing)\n", aheadStaged - aheadStart);
-        std::printf("  InstallMainProduct:    %7.2f s\n", aheadInstalled - aheadStaged);
-        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", aheadInstalled - aheadStart,
-                    (aheadInstalled - aheadStart) / floor);
+        std::printf("check inside the staging (unattended, or pages passed before the check ended; faster round):\n");
+        std::printf("  StagePayload:          %7.2f s  (with the payload check)\n", inside.Staging);
+        std::printf("  InstallMainProduct:    %7.2f s\n", inside.Installation);
+        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", inside.Staging + inside.Installation,
+                    (inside.Staging + inside.Installation) / floor);
+        std::printf("check while the pages showed (ended before \"Установить\"; faster round):\n");
+        std::printf("  StagePayload:          %7.2f s  (waits for nothing)\n", ahead.Staging);
+        std::printf("  InstallMainProduct:    %7.2f s\n", ahead.Installation);
+        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", ahead.Staging + ahead.Installation,
+                    (ahead.Staging + ahead.Installation) / floor);
         std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floor, floorBytes / 1e6);
         std::printf("update with backup:      %7.2f s  (every installed file moved aside, backup removed; faster round)\n",
                     withBackup);
