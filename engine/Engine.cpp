@@ -20,6 +20,11 @@ void THarvexEngine::WriteStartupFiles(const std::wstring& aFolder)
     ::WriteStartupFiles(fStore, aFolder);
 }
 
+void THarvexEngine::StartPayloadCheck()
+{
+    fStore.CheckInBackground(ArchivePayloads());
+}
+
 bool THarvexEngine::IsProgramRunning(const std::wstring& aExeName)
 {
     return ::IsProgramRunning(aExeName);

@@ -10,6 +10,7 @@ public:
 
     bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
     void WriteStartupFiles(const std::wstring& aFolder) override;
+    void StartPayloadCheck() override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;
     void SetPayloadCheckNotice(std::function<void(bool aChecking)> aNotice) override;

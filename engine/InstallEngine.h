@@ -47,6 +47,9 @@ public:
     virtual bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) = 0;
     // Writes the payload's "verinfo.ini", "resinfo.ini" and "unrar.exe" into aFolder.
     virtual void WriteStartupFiles(const std::wstring& aFolder) = 0;
+    // Starts checking the payload's archives on worker threads, so that the
+    // check runs while the user reads the pages and StagePayload finds it done.
+    virtual void StartPayloadCheck() {}
     // True when a running process has that executable file name (any letter case).
     virtual bool IsProgramRunning(const std::wstring& aExeName) = 0;
     // Stages the payload under aInstallFolder + "Harvex\tmp\", sets StagingFolder

@@ -14,6 +14,7 @@
 #include "engine/PathSafety.h"
 #include "engine/ProductFacts.h"
 #include "engine/Rollback.h"
+#include "engine/StagedArchive.h"
 #include "engine/TextCase.h"
 #include "platform/Files.h"
 #include "platform/FolderLinks.h"
@@ -135,13 +136,16 @@ std::optional<TFailedEntry> ExtractionFailure(TExtractionEnd aEnd, uint32_t aExi
 TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadStore& aStore)
 {
     const std::wstring archive = StagingFolder + Product::ProductArchiveFile;
-    // Usually the staging's own copy, unchanged: then it is not written again.
-    aStore.EnsureResourceFile(Product::PayloadProduct, archive);
+    // Usually the staging's own copy, held since its write so that nothing can
+    // have changed it: then it is neither read nor written again. Otherwise
+    // (another run staged it) it is compared with the payload first.
+    if (!StagedArchiveHeld(archive)) aStore.EnsureResourceFile(Product::PayloadProduct, archive);
 
     TMainProductResult result;
     const std::vector<std::wstring> list = ReadFileList(StagingFolder + Product::FileListFile);
     if (list.empty()) {
         LogEvent(L"The file list is empty");
+        ReleaseStagedArchive();
         DeleteFileAt(archive);
         result.Failed.push_back(TFailedEntry{Product::FileListFile, StagingFolder + Product::FileListFile,
                                              TCopyFailure::cfEmptyList, 0, {}});
@@ -161,6 +165,8 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
         PumpPendingMessages();
         end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&gauge] { gauge.Update(); });
     }
+    // Not needed once unpacked: it goes beside the copy, and before the return.
+    const TArchiveDeletion archiveDeletion(archive);
     aWizard.SetGaugePosition(0);
     aWizard.SetGaugeMax(static_cast<int>(list.size()) - 1);
     if (auto failure = ExtractionFailure(end, exitCode, archive)) {
@@ -202,7 +208,6 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     aWizard.ShowGauge(false);
     aWizard.SetStatusLine(L"");
     aWizard.SetGaugePosition(0);
-    DeleteFileAt(archive);
     ClearFolder(unpacked, L"*.*");
     return result;
 }

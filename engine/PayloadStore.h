@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <stdexcept>
@@ -38,6 +39,10 @@ public:
     // aModule: the module holding the resources, loaded from aModuleFile; the
     // running program by default.
     explicit TPayloadStore(HMODULE aModule = nullptr, std::wstring aModuleFile = {});
+    // Stops a check started by CheckInBackground and waits for it.
+    ~TPayloadStore();
+    TPayloadStore(const TPayloadStore&) = delete;
+    TPayloadStore& operator=(const TPayloadStore&) = delete;
 
     struct TPayload {
         const void* Data;
@@ -55,6 +60,16 @@ public:
     // The same for several payloads at once, all hashed on one worker thread
     // while this thread runs window messages; the first damaged one is raised.
     void Verify(const std::vector<std::wstring>& aNames) const;
+    // Starts the check of the payloads aNames on worker threads and returns at
+    // once, so that it runs while the user reads the wizard's pages; a later
+    // Verify of these names only waits for its outcome (and checks again what it
+    // found damaged, which raises then). One such check per store; nothing
+    // touches windows or the verified set meanwhile. A checksum table that
+    // lacks a name, or gives another size, starts nothing: Verify raises.
+    void CheckInBackground(const std::vector<std::wstring>& aNames) const;
+    // True when Verify(aNames) would return at once: every name that the
+    // store has was found intact (by a finished background check too).
+    bool Verified(const std::vector<std::wstring>& aNames) const;
     // True when the open file aFile (read access) holds exactly the payload
     // aName as the packer recorded it. Raises as Verify.
     bool FileHoldsPayload(HANDLE aFile, const std::wstring& aName) const;
@@ -77,12 +92,25 @@ public:
     // staging is then not written a second time. Raises as ExtractResourceToFile.
     void EnsureResourceFile(const std::wstring& aName, const std::wstring& aPath) const;
 
+    // One stretch of a payload with the digest recorded for it (the check's own detail).
+    struct TStretch;
+
 private:
     HMODULE fModule;
     std::wstring fModuleFile;
     // The recorded row of aName; raises EPayloadDamaged when there is none.
     const TPayloadChecksum& RecordedChecksum(const std::wstring& aName) const;
 
+    // The stretches of aNames not checked yet; raises EPayloadDamaged for a
+    // name without a recorded row or of another size than recorded.
+    std::vector<TStretch> StretchesToCheck(const std::vector<std::wstring>& aNames) const;
+    // The background check, once it has ended (aWaiting: waited for, window
+    // messages running meanwhile when it is long): its intact names join the
+    // verified set.
+    void CollectBackgroundCheck(bool aWaiting) const;
+
     mutable std::optional<std::vector<TPayloadChecksum>> fChecksums;
     mutable std::set<std::wstring> fVerified;  // names in folded letter case
+    struct TBackgroundCheck;
+    mutable std::shared_ptr<TBackgroundCheck> fBackground;
 };

@@ -9,6 +9,7 @@
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
 #include "engine/Rollback.h"
+#include "engine/StagedArchive.h"
 #include "engine/StagedExtractor.h"
 #include "platform/Files.h"
 
@@ -34,6 +35,11 @@ private:
 
 }  // namespace
 
+std::vector<std::wstring> ArchivePayloads()
+{
+    return {Product::PayloadProduct, Product::PayloadEImzo, Product::PayloadRemoteAssistant};
+}
+
 void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 {
     // A damaged installer is refused before its first file is written.
@@ -46,10 +52,11 @@ void WriteStartupFiles(const TPayloadStore& aStore, const std::wstring& aFolder)
 
 bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolder, const TCheckNotice& aChecking)
 {
-    // The archives are checked before the staging folder gets anything.
-    {
+    // The archives are checked before the staging folder gets anything; the
+    // window says so only while it waits for that check.
+    if (!aStore.Verified(ArchivePayloads())) {
         const TCheckShown shown(aChecking);
-        aStore.Verify({Product::PayloadProduct, Product::PayloadEImzo, Product::PayloadRemoteAssistant});
+        aStore.Verify(ArchivePayloads());
     }
     const std::wstring staging = aInstallFolder + Product::StagingSubfolder;
     PrepareStagingFolder(staging);
@@ -60,7 +67,7 @@ bool StagePayload(const TPayloadStore& aStore, const std::wstring& aInstallFolde
     ReleaseStagedExtractor();  // written again below
     WriteStartupFiles(aStore, StagingFolder);
     HoldStagedExtractor(aStore, StagingFolder + Product::ExtractorFile);
-    aStore.EnsureResourceFile(Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
+    StageHeldArchive(aStore, Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
 
     const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;
     PrepareStagingFolder(unpacked);

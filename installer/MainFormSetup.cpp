@@ -18,6 +18,8 @@ void TfrmMain::FormShow()
     if (fVersions->ActualPlatform() != 0) return;  // the offered version is read once per run
 
     fEngine.WriteStartupFiles(StagingFolder);
+    // The archives' check runs while the user reads the pages.
+    fEngine.StartPayloadCheck();
     fVersions->GetActualVersionInfoFromFile(StagingFolder);
     SetWindowTextTo(fWindow.Get(), WizardTitle(fVersions->FullActualVersion()));
     LogEvent(L"Installer of version " + fVersions->FullActualVersion() + L", wizard");

@@ -82,6 +82,8 @@ int TUnattendedInstallation::Install()
 
     StagingFolder = WithTrailingBackslash(GetTempFolder());
     fEngine.WriteStartupFiles(StagingFolder);
+    // The archives' check runs while the mode, the folder and the running programs are looked at.
+    fEngine.StartPayloadCheck();
     fVersions.GetActualVersionInfoFromFile(StagingFolder);
     LogEvent(L"Installer of version " + fVersions.FullActualVersion() + L", unattended");
 

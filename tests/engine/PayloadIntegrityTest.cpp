@@ -4,6 +4,8 @@
 #include "EngineTestSupport.h"
 #include "engine/PayloadChecksums.h"
 #include "engine/ProcessState.h"
+#include "engine/StagedArchive.h"
+#include "engine/StagedExtractor.h"
 #include "engine/Staging.h"
 #include "platform/FileWindows.h"
 #include "platform/Files.h"
@@ -139,6 +141,60 @@ TEST_F(PayloadIntegrityTest, TheCheckOfTheArchivesIsAnnouncedAndLetsTheWindowAns
         EXPECT_EQ(heard, (std::vector<std::string>{"start, nothing staged", "end, nothing staged"})) << c.what;
         EXPECT_TRUE(servedWhileChecking) << c.what << ": the window's message waited for the end of the check";
     }
+}
+
+// The archives' check begun as the wizard first shows, while the user reads
+// the pages: the staging waits for its outcome (and only then says that the
+// installer checks itself) and still refuses a damaged archive before its
+// folder gets anything.
+TEST_F(PayloadIntegrityTest, TheCheckBegunAtTheFirstShowStillRefusesADamagedArchive)
+{
+    const struct {
+        const char* what;
+        const wchar_t* damaged;
+        double at;
+    } cases[] = {{"intact", L"", 0.0},
+                 {"the product's archive, its first byte", L"HARVEX.1049", 0.0},
+                 {"the product's archive, its last byte", L"HARVEX.1049", 1.0},
+                 {"the E-Imzo archive", L"EIMZO.1049", 0.5}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test_support::ScratchFolder scratch;
+        TPackedInstaller installer(scratch, Payload(), {false, c.damaged, c.at});
+        const std::wstring installFolder = NewFolder(scratch, L"TVX\\");
+        installer.Store().CheckInBackground(ArchivePayloads());
+        std::vector<bool> heard;
+        const TCheckNotice notice = [&](bool aChecking) { heard.push_back(aChecking); };
+        if (*c.damaged != 0) {
+            EXPECT_THROW(StagePayload(installer.Store(), installFolder, notice), EPayloadDamaged);
+            EXPECT_TRUE(Empty(installFolder)) << "something was staged";
+            EXPECT_EQ(heard, (std::vector<bool>{true, false}));
+            continue;
+        }
+        // The user takes a while on the pages: the check ends meanwhile.
+        for (int i = 0; i < 600 && !installer.Store().Verified(ArchivePayloads()); ++i) Sleep(50);
+        ASSERT_TRUE(installer.Store().Verified(ArchivePayloads()));
+        EXPECT_NO_THROW(StagePayload(installer.Store(), installFolder, notice));
+        EXPECT_TRUE(heard.empty()) << "the page said that the installer checks itself after the check had ended";
+        EXPECT_EQ(ReadBytes(installFolder + L"Harvex\\tmp\\Harvex.rar"), fLarge);
+        ReleaseStagedArchive();
+        ReleaseStagedExtractor();
+    }
+}
+
+// The window closing while the check runs: the store goes at once, its
+// workers stopped and waited for, and the installer's file is let go.
+TEST_F(PayloadIntegrityTest, AStoreThatGoesWhileItsCheckRunsStopsIt)
+{
+    std::wstring path;
+    {
+        TPackedInstaller installer(fScratch, Payload());
+        path = installer.Path();
+        installer.Store().CheckInBackground(ArchivePayloads());
+    }
+    HANDLE sole = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_NE(sole, INVALID_HANDLE_VALUE) << "a worker still reads the installer's file";
+    if (sole != INVALID_HANDLE_VALUE) CloseHandle(sole);
 }
 
 TEST_F(PayloadIntegrityTest, AnInstallerWithoutChecksumsIsRefusedLikeADamagedOne)

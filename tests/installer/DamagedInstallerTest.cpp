@@ -33,26 +33,6 @@ uint64_t PayloadOffset(const std::wstring& aInstaller, const wchar_t* aName)
     return *bytes->FileOffset;
 }
 
-// The installer's temporary folder, for the programs this test starts.
-class TTemporaryFolderScope {
-public:
-    explicit TTemporaryFolderScope(const std::wstring& aFolder)
-    {
-        for (const wchar_t* name : {L"TMP", L"TEMP"}) SetEnvironmentVariableW(name, aFolder.c_str());
-    }
-    ~TTemporaryFolderScope()
-    {
-        for (const wchar_t* name : {L"TMP", L"TEMP"}) SetEnvironmentVariableW(name, fOld.c_str());
-    }
-
-private:
-    std::wstring fOld = [] {
-        wchar_t value[MAX_PATH] = {};
-        GetEnvironmentVariableW(L"TEMP", value, MAX_PATH);
-        return std::wstring(value);
-    }();
-};
-
 TEST(DamagedInstallerTest, RefusedAtTheFirstShowBeforeAnythingIsWritten)
 {
     const struct {

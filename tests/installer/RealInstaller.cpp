@@ -81,5 +81,17 @@ bool StillRunning(const TStartedProgram& aProgram)
     return WaitForSingleObject(aProgram.Process.Get(), 0) == WAIT_TIMEOUT;
 }
 
+TTemporaryFolderScope::TTemporaryFolderScope(const std::wstring& aFolder)
+{
+    wchar_t value[MAX_PATH] = {};
+    GetEnvironmentVariableW(L"TEMP", value, MAX_PATH);
+    fOld = value;
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) SetEnvironmentVariableW(name, aFolder.c_str());
+}
+
+TTemporaryFolderScope::~TTemporaryFolderScope()
+{
+    for (const wchar_t* name : {L"TMP", L"TEMP"}) SetEnvironmentVariableW(name, fOld.c_str());
+}
 
 }  // namespace real_installer

@@ -25,4 +25,16 @@ HWND WaitForWindow(DWORD aProcessId, const wchar_t* aClassName);
 std::wstring MessageBoxText(HWND aBox);
 bool StillRunning(const TStartedProgram& aProgram);
 
+// The temporary folder of the programs a test starts, while the object lives.
+class TTemporaryFolderScope {
+public:
+    explicit TTemporaryFolderScope(const std::wstring& aFolder);
+    ~TTemporaryFolderScope();
+    TTemporaryFolderScope(const TTemporaryFolderScope&) = delete;
+    TTemporaryFolderScope& operator=(const TTemporaryFolderScope&) = delete;
+
+private:
+    std::wstring fOld;
+};
+
 }  // namespace real_installer

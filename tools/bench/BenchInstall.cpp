@@ -1,6 +1,7 @@
 // The installation engine's benchmark program: packed with a payload by the
-// packer, it stages the product into <install folder> and installs it, then
-// copies the installed tree once more as the floor to compare with, and prints
+// packer, it stages the product into <install folder> and installs it (with
+// the archives' check inside the staging, and with the check ended before it,
+// as while the wizard's pages show), then copies the installed tree once more as the floor to compare with, and prints
 // wall times and its own peak working set.
 //   bench-install.exe <install folder ending with a backslash>
 #include "engine/Extraction.h"
@@ -9,6 +10,7 @@
 #include "engine/MainProductCopy.h"
 #include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
+#include "engine/StagedExtractor.h"
 #include "engine/Staging.h"
 #include "platform/Files.h"
 #include "platform/TextConv.h"
@@ -146,6 +148,22 @@ void SettleDisk()
     CloseHandle(process.hProcess);
 }
 
+// One installation's two steps, in seconds.
+struct TRunTimes {
+    double Staging = 1e9;
+    double Installation = 1e9;
+};
+
+// Deletes aFolder with everything below it.
+void RemoveTree(const std::wstring& aFolder)
+{
+    for (const TFolderEntry& entry : ListFolderEntries(aFolder + L"*")) {
+        if (entry.Attributes & FILE_ATTRIBUTE_DIRECTORY) RemoveTree(aFolder + entry.Name + L"\\");
+        else DeleteFileAt(aFolder + entry.Name);
+    }
+    RemoveDirectoryW(aFolder.c_str());
+}
+
 // Deletes every file below aFolder (the folders stay) but those of the staging folder; how many.
 int DeleteFilesBelow(const std::wstring& aFolder)
 {
@@ -185,17 +203,46 @@ int wmain(int aCount, wchar_t** aArguments)
         const double probeWritten = Seconds();
         DeleteFileAt(probe);
 
-        // The measured run on a store of its own, so that it checks the
-        // payload as the installer does (the probe's store has checked HARVEX).
-        const TPayloadStore runStore;
-        const double start = Seconds();
-        if (!StagePayload(runStore, installFolder)) throw std::runtime_error("the trial extraction failed");
-        const double staged = Seconds();
-        const TMainProductResult result = InstallMainProduct(wizard, runStore);
-        const double installed = Seconds();
+        // Two kinds of run, each on a store of its own so that it checks the
+        // payload as the installer does (the probe's store has checked HARVEX):
+        // the archives' check begun, and ended, while the wizard's pages showed,
+        // and the check inside the staging, as in an unattended run or when the
+        // user passed the pages before it ended. Three rounds of both,
+        // alternately, after the disk has settled, the faster of each kind
+        // counted; every run but the last goes into a folder removed afterwards.
+        TRunTimes ahead, inside;
+        TMainProductResult result;
+        for (int round = 0; round < 3; ++round) {
+            for (const bool checkAhead : {true, false}) {
+                const bool kept = round == 2 && !checkAhead;
+                const std::wstring folder = kept ? installFolder : installFolder + L"..\\scratch-run\\";
+                TSilentWizard runWizard(folder);
+                const TPayloadStore runStore;
+                if (checkAhead) {
+                    runStore.CheckInBackground(ArchivePayloads());
+                    while (!runStore.Verified(ArchivePayloads())) Sleep(10);
+                }
+                SettleDisk();
+                const double start = Seconds();
+                if (!StagePayload(runStore, folder)) throw std::runtime_error("the trial extraction failed");
+                const double staged = Seconds();
+                result = InstallMainProduct(runWizard, runStore);
+                const double installed = Seconds();
+                for (const TFailedEntry& failed : result.Failed)
+                    std::fprintf(stderr, "not installed: %s\n", WideToUtf8(failed.Name).c_str());
+                if (!result.Succeeded()) throw std::runtime_error("the installation failed");
+                TRunTimes& best = checkAhead ? ahead : inside;
+                if (installed - start < best.Staging + best.Installation)
+                    best = TRunTimes{staged - start, installed - staged};
+                std::printf("round %d, check %s: StagePayload %.2f s, InstallMainProduct %.2f s\n", round + 1,
+                            checkAhead ? "while the pages showed" : "inside the staging", staged - start,
+                            installed - staged);
+                if (kept) continue;
+                ReleaseStagedExtractor();
+                RemoveTree(folder);
+            }
+        }
         const double peak = PeakWorkingSetMiB();
-        for (const TFailedEntry& failed : result.Failed)
-            std::fprintf(stderr, "not installed: %s\n", WideToUtf8(failed.Name).c_str());
 
         const std::wstring floorFolder = installFolder + L"..\\floor-copy\\";
         const double floorStart = Seconds();
@@ -254,7 +301,8 @@ int wmain(int aCount, wchar_t** aArguments)
         const double phaseVerified = Seconds();
 
         std::printf("product archive written: %7.2f s  (first write, before the run)\n", probeWritten - probeStart);
-        std::printf("phases alone: archive written %.2f s, found unchanged %.2f s, trial extraction %.2f s,\n"
+        std::printf("phases alone: archive written %.2f s, found unchanged %.2f s (only for an archive not held since\n"
+                    "              its write), trial extraction %.2f s,\n"
                     "              unpacked in full %.2f s, deleted %.2f s\n",
                     phaseWritten - phasesStart, phaseChecked - phaseWritten, phaseTried - phaseChecked,
                     phaseExtracted - phaseTried, phaseDeleted - deleteStart);
@@ -262,14 +310,21 @@ int wmain(int aCount, wchar_t** aArguments)
                     "              full extraction / (decryption + write) = %.2f\n",
                     platform.Decryption, platform.Write,
                     (phaseExtracted - phaseTried) / (platform.Decryption + platform.Write));
-        std::printf("payload check alone:     %7.2f s  (the archives' checksums, SHA instructions: %s; %.1f %% of both below)\n",
+        std::printf("payload check alone:     %7.2f s  (the archives' checksums, SHA instructions: %s; %.1f %% of both with the check inside)\n",
                     phaseVerified - phaseDeleted, TSha256::HardwareAvailable() ? "yes" : "no",
-                    100.0 * (phaseVerified - phaseDeleted) / (installed - start));
-        std::printf("StagePayload:            %7.2f s  (with the payload check)\n", staged - start);
-        std::printf("InstallMainProduct:      %7.2f s\n", installed - staged);
-        std::printf("both:                    %7.2f s\n", installed - start);
-        std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floorEnd - floorStart, floorBytes / 1e6);
-        std::printf("ratio both/floor:        %7.2f\n", (installed - start) / (floorEnd - floorStart));
+                    100.0 * (phaseVerified - phaseDeleted) / (inside.Staging + inside.Installation));
+        const double floor = floorEnd - floorStart;
+        std::printf("check inside the staging (unattended, or pages passed before the check ended; faster round):\n");
+        std::printf("  StagePayload:          %7.2f s  (with the payload check)\n", inside.Staging);
+        std::printf("  InstallMainProduct:    %7.2f s\n", inside.Installation);
+        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", inside.Staging + inside.Installation,
+                    (inside.Staging + inside.Installation) / floor);
+        std::printf("check while the pages showed (ended before \"Установить\"; faster round):\n");
+        std::printf("  StagePayload:          %7.2f s  (waits for nothing)\n", ahead.Staging);
+        std::printf("  InstallMainProduct:    %7.2f s\n", ahead.Installation);
+        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", ahead.Staging + ahead.Installation,
+                    (ahead.Staging + ahead.Installation) / floor);
+        std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floor, floorBytes / 1e6);
         std::printf("update with backup:      %7.2f s  (every installed file moved aside, backup removed; faster round)\n",
                     withBackup);
         std::printf("update without backup:   %7.2f s  (%d old files deleted in %.2f s, then the copy; faster round)\n",
