@@ -1,6 +1,7 @@
 #include "pack/EntryEncoder.h"
 
 #include <algorithm>
+#include <new>
 
 namespace rar {
 
@@ -36,9 +37,16 @@ void EntryEncoder::write(const std::uint8_t* data, std::size_t size, std::vector
     if (kind_ == Kind::Undecided) {
         if (!solidArchive_ && ppmLevel_.memoryMb != 0 && looksLikeText(data, size)) {
             if (!ppm_) ppm_ = std::make_unique<ppmd::PpmEntryEncoder>(ppmLevel_);
-            ppm_->startEntry(data, std::min(size, kTextSample), out);
-            kind_ = Kind::Ppm;
-        } else {
+            try {
+                ppm_->startEntry(data, std::min(size, kTextSample), out);
+                kind_ = Kind::Ppm;
+            } catch (const std::bad_alloc&) {
+                // No room for the model (a 32-bit process with little address space left):
+                // nothing was written yet, and the text goes into LZ blocks instead.
+                ppm_.reset();
+            }
+        }
+        if (kind_ == Kind::Undecided) {
             lz_.startEntry(solid_);
             kind_ = Kind::Lz;
         }
