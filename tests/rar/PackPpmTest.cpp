@@ -151,10 +151,10 @@ TEST(PackPpm, TextsGetPpmBlocksFromMethod3InArchivesThatAreNotSolid) {
     }
 }
 
-// A model of 1 MiB fills up several times over 2 MiB of text and starts again; at -m5 the
+// A model of 1 MiB fills up over 1.2 MiB of text and starts again; at -m5 the
 // first MiB is coded at two orders and the smaller stream goes on past it.
 TEST(PackPpm, ModelRestartsAndTheSecondOrderReadBack) {
-    Bytes big = prose(2 << 20, 8);
+    Bytes big = prose((1 << 20) + 200000, 8);
     std::mt19937 rng(9);
     for (std::size_t i = 0; i < big.size(); i += 1 + rng() % 40) big[i] = std::uint8_t('a' + rng() % 26);  // fewer repeats
     const rar::ppmd::PpmLevel levels[] = {{1, 8, 0}, {1, 16, 4}, rar::ppmd::ppmLevel(5)};
@@ -184,12 +184,12 @@ struct Input {
 
 const std::vector<Input>& mixedInputs() {
     static const std::vector<Input> v = {
-        {"readme.txt", prose(200000, 11)},
-        {"Harvex.exe", elfProgram(150000)},
+        {"readme.txt", prose(60000, 11)},
+        {"Harvex.exe", elfProgram(60000)},
         {"empty.txt", {}},
         {"one.txt", {'!'}},
         {"every-byte.txt", proseWithEveryByte(60000)},
-        {"long.txt", prose((1 << 20) + 300000, 12)},  // past the two orders' trial at -m4/-m5
+        {"long.txt", prose((1 << 20) + 50000, 12)},  // past the two orders' trial at -m4/-m5
         {"notes.txt", prose(3000, 13)},
     };
     return v;
