@@ -6,13 +6,30 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
-#include "pack/Pack29.h"
+#include "pack/EntryEncoder.h"
+#include "pack/ppmd/PpmEntryEncoder.h"
 #include "streams/DataSink.h"
 #include "unpack/Unpacker.h"
 
 namespace {
+
+// Encodes one entry in two writes, so the encoder sees data arrive in pieces.
+template <class Encoder>
+std::vector<std::uint8_t> encodeInTwo(Encoder& encoder, const std::vector<std::uint8_t>& entry) {
+    std::vector<std::uint8_t> packed;
+    const std::size_t half = entry.size() / 2;
+    if constexpr (std::is_same_v<Encoder, rar::ppmd::PpmEntryEncoder>) {
+        if (entry.empty()) return packed;
+        encoder.startEntry(entry.data(), entry.size(), packed);
+    }
+    encoder.write(entry.data(), half, packed);
+    encoder.write(entry.data() + half, entry.size() - half, packed);
+    encoder.finishEntry(packed);
+    return packed;
+}
 
 }  // namespace
 
@@ -22,6 +39,7 @@ void fuzzPackOnce(const std::uint8_t* data, std::size_t size) {
     const int method = 1 + data[0] % 5;
     const bool solid = (data[1] & 1) != 0;
     const int copies = 1 + ((data[1] >> 1) & 7);
+    const bool ppmAlone = (data[1] & 0x10) != 0;
     std::vector<std::uint8_t> all;
     for (int c = 0; c < copies; ++c) {
         all.insert(all.end(), data + kHeader, data + size);
@@ -31,21 +49,23 @@ void fuzzPackOnce(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::uint8_t> entries[2] = {{all.begin(), all.begin() + std::ptrdiff_t(cut)},
                                                   {all.begin() + std::ptrdiff_t(cut), all.end()}};
 
-    // One encoder per method and one decoder for the whole run: their tables are large,
-    // and an entry that is not solid must not be touched by whatever came before it.
-    static std::unique_ptr<rar::Pack29> encoders[5];
+    // One encoder per method and kind of archive, and one decoder for the whole run: their
+    // tables are large, and an entry that is not solid must not be touched by whatever came
+    // before it.
+    static std::unique_ptr<rar::EntryEncoder> encoders[5][2];
     static const auto decoder = rar::makeUnpacker(29, rar::Pack29::kDictionarySize);
-    if (!encoders[method - 1]) encoders[method - 1] = std::make_unique<rar::Pack29>(method);
-    rar::Pack29& encoder = *encoders[method - 1];
+    auto& archiveEncoder = encoders[method - 1][solid];
+    if (!archiveEncoder) archiveEncoder = std::make_unique<rar::EntryEncoder>(method, solid);
+    rar::ppmd::PpmEntryEncoder ppm({1, 2 + (data[0] >> 3) % 15u, (data[1] & 0x20) ? 3u : 0u});
     for (int i = 0; i < 2; ++i) {
-        const bool continued = solid && i > 0;
+        const bool continued = solid && i > 0 && !ppmAlone;
         std::vector<std::uint8_t> packed;
-        encoder.startEntry(continued);
-        // Two writes, so the encoder's lookahead sees data arrive in pieces.
-        const std::size_t half = entries[i].size() / 2;
-        encoder.write(entries[i].data(), half, packed);
-        encoder.write(entries[i].data() + half, entries[i].size() - half, packed);
-        encoder.finishEntry(packed);
+        if (ppmAlone) {
+            packed = encodeInTwo(ppm, entries[i]);
+        } else {
+            archiveEncoder->startEntry(continued);
+            packed = encodeInTwo(*archiveEncoder, entries[i]);
+        }
         SpanInput in(packed.data(), packed.size());
         rar::VectorSink out;
         decoder->unpack(in, out, entries[i].size(), continued);

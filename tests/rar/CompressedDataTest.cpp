@@ -10,7 +10,7 @@
 #include "unpack/SlidingWindow.h"
 #include "unpack/StandardFilters.h"
 #include "support/PackedStream.h"
-#include "support/PpmdEncoder.h"
+#include "pack/ppmd/PpmdEncoder.h"
 #include "unpack/Unpacker.h"
 
 namespace {
@@ -86,7 +86,7 @@ TEST(CompressedData, SmallHandMadeStreamDecodes) {
 // A PPM block with every escape command, then a switch to an LZ block within the entry.
 TEST(CompressedData, PpmBlockCommandsAndTheSwitchToLz) {
     Bytes packed;
-    rartest::PpmdEncoder ppm(packed);
+    rar::ppmd::PpmdEncoder ppm(packed);
     ppm.startNewModel(1, 6);  // escape byte 2
     const std::uint8_t esc = 2;
     ppm.encode({'a', 'b'});

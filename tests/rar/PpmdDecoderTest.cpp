@@ -1,4 +1,4 @@
-// The PPMd (variant H) decoder of PPM blocks: round trips through the test encoder at several
+// The PPMd (variant H) decoder of PPM blocks: round trips through the archiver's PPM encoder at several
 // orders and model sizes (memory running out included), block headers, corrupt and truncated
 // input, and PPM-only entries of real archives.
 #include <gtest/gtest.h>
@@ -15,7 +15,7 @@
 #include "format/ArchiveReader.h"
 #include "streams/ByteSource.h"
 #include "support/MiniJson.h"
-#include "support/PpmdEncoder.h"
+#include "pack/ppmd/PpmdEncoder.h"
 #include "support/Sha256.h"
 #include "support/TestFiles.h"
 #include "unpack/ppmd/PpmdDecoder.h"
@@ -94,7 +94,7 @@ Bytes structuredBinary(std::size_t size, unsigned seed) {
 
 Bytes encodeOneBlock(const Bytes& data, unsigned memoryMb, unsigned order, int escape = -1) {
     Bytes packed;
-    rartest::PpmdEncoder enc(packed);
+    rar::ppmd::PpmdEncoder enc(packed);
     enc.startNewModel(memoryMb, order, escape);
     enc.encode(data);
     enc.finishBlock();
@@ -210,7 +210,7 @@ TEST(PpmdDecoder, LargestDeclaredModelWorks) {
 TEST(PpmdDecoder, LaterBlocksGoOnWithTheModelAndEscapeByte) {
     Bytes a = englishLikeText(40000, 1), b = englishLikeText(30000, 2), c = randomBytes(5000, 3);
     Bytes packed;
-    rartest::PpmdEncoder enc(packed);
+    rar::ppmd::PpmdEncoder enc(packed);
     enc.startNewModel(2, 8, 0x2A);
     enc.encode(a);
     enc.finishBlock();
@@ -316,7 +316,7 @@ TEST(PpmdDecoder, GarbageAndDamagedBlocksEndWithMinusOne) {
     Bytes good = encodeOneBlock(text, 1, 64);
     std::vector<Bytes> inputs;
     for (unsigned order : {2u, 5u, 64u}) {
-        Bytes g = {std::uint8_t(0x80 | 0x20 | rartest::PpmdEncoder::orderCode(order)), 0};
+        Bytes g = {std::uint8_t(0x80 | 0x20 | rar::ppmd::PpmdEncoder::orderCode(order)), 0};
         Bytes noise = randomBytes(3000, order);
         g.insert(g.end(), noise.begin(), noise.end());
         inputs.push_back(g);

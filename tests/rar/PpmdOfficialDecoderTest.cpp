@@ -1,4 +1,4 @@
-// PPM streams from the test encoder, put into archives that the official decoder (node-unrar-js)
+// PPM streams from the archiver's PPM encoder, put into archives that the official decoder (node-unrar-js)
 // extracts. The encoder runs the library's model, so the official decoder reproduces the data
 // only if its model learns exactly as ours does: through restarts when memory runs out, merges
 // of free blocks and units taken from the text area, at several orders. The shared fixtures never
@@ -15,7 +15,7 @@
 #include "streams/DataSink.h"
 #include "support/MiniJson.h"
 #include "support/OfficialDecoder.h"
-#include "support/PpmdEncoder.h"
+#include "pack/ppmd/PpmdEncoder.h"
 #include "support/Sha256.h"
 #include "support/TestFiles.h"
 #include "ScratchFolder.h"
@@ -32,7 +32,7 @@ constexpr std::uint8_t kEndOfData = 2;       // escape + 2: the entry's data end
 // the escape byte.
 Bytes ppmEntryData(const Bytes& data, unsigned memoryMb, unsigned order) {
     Bytes packed;
-    rartest::PpmdEncoder enc(packed);
+    rar::ppmd::PpmdEncoder enc(packed);
     enc.startNewModel(memoryMb, order);
     enc.encode(data);
     enc.encode(kEscape);
@@ -136,7 +136,7 @@ TEST(PpmdOfficialDecoder, LaterBlockHeadersKeepTheEscapeByte) {
     std::vector<int> accepted;
     for (std::uint8_t secondEscape : {chosen, kEscape}) {
         Bytes packed;
-        rartest::PpmdEncoder enc(packed);
+        rar::ppmd::PpmdEncoder enc(packed);
         enc.startNewModel(2, 8, chosen);
         enc.encode(first);
         enc.encode(chosen);

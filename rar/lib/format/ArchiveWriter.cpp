@@ -191,7 +191,7 @@ private:
 };
 
 std::uint32_t ArchiveWriter::copyData(const std::string& name, ByteSource& data, std::uint64_t size,
-                                      DataOutput& output, Pack29* encoder, bool solid) {
+                                      DataOutput& output, EntryEncoder* encoder, bool solid) {
     if (encoder) encoder->startEntry(solid);
     Crc32 crc;
     std::vector<std::uint8_t> buffer(std::size_t(std::clamp<std::uint64_t>(size, 1, 256 * 1024)));
@@ -230,7 +230,7 @@ void ArchiveWriter::addFile(const std::string& name, ByteSource& data, std::uint
     if (compress) {
         f.method = std::uint8_t(kMethodStore + options_.method);
         f.solid = options_.solid && encoder_ != nullptr;
-        if (!encoder_) encoder_ = std::make_unique<Pack29>(options_.method);
+        if (!encoder_) encoder_ = std::make_unique<EntryEncoder>(options_.method, options_.solid);
         // Data that does not compress grows a little; a size near 4 GiB needs the large header.
         f.large = size + size / 32 + 0x10000 > 0xFFFFFFFFu;
     }

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "crypto/KeyDerivation.h"
-#include "pack/Pack29.h"
+#include "pack/EntryEncoder.h"
 #include "streams/ByteSource.h"
 #include "streams/SeekableSink.h"
 
@@ -25,7 +25,7 @@ struct WriterOptions {
     // set a seeded one to get the same archive on every run.
     std::function<void(std::uint8_t* data, std::size_t size)> randomBytes;
     // 0 stores files as they are; 1 (fastest) to 5 (smallest) compress them with the
-    // format-2.9 LZ encoder.
+    // format-2.9 encoder (LZ, and from 3 on PPM for texts in archives that are not solid).
     int method = 0;
     // Compressed files go on with the dictionary of the ones before (a solid archive).
     bool solid = false;
@@ -54,14 +54,14 @@ private:
     // far as the output takes it; returns the data's CRC.
     // `solid` goes on from the entries before.
     std::uint32_t copyData(const std::string& name, ByteSource& data, std::uint64_t size,
-                           DataOutput& output, Pack29* encoder, bool solid);
+                           DataOutput& output, EntryEncoder* encoder, bool solid);
 
     SeekableSink& out_;
     WriterOptions options_;
     Salt headerSalt_{};
     Salt dataSalt_{};
     KeyCache keys_;
-    std::unique_ptr<Pack29> encoder_;  // one for the archive: solid entries share it
+    std::unique_ptr<EntryEncoder> encoder_;  // one for the archive: solid entries share it
     bool finished_ = false;
 };
 

@@ -5,7 +5,7 @@
 // The model only predicts and learns; a coder drives it. Per symbol the coder asks the current
 // context, codes the symbol or an escape, tells the model what happened through one of the
 // *Hit / *Miss calls, and on an escape climbs to a shorter context with `escapeToSuffix`. The
-// decoder in this library and the test encoder share this code, so both learn the same way.
+// decoder and the encoder (pack/ppmd) share this code, so both learn the same way.
 #pragma once
 
 #include <cstdint>
