@@ -49,7 +49,7 @@ std::vector<std::wstring> InstallEImzo(TWizardForEngine& aWizard, const TPayload
     uint32_t exitCode = 0;
     TExtractionEnd end = TExtractionEnd::eeNotStarted;
     {
-        TExtractionGauge gauge(aWizard, folder, ExpectedExtractionBytes(aStore, Product::PayloadEImzo, archive));
+        TExtractionGauge gauge(aWizard, folder, ExpectedExtractionBytes(archive));
         end = ExtractArchive(archive, L"*.*", folder, &exitCode, [&gauge] { gauge.Update(); });
     }
     aWizard.ShowGauge(false);

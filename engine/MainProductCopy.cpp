@@ -94,8 +94,7 @@ std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManif
 
 // The bytes the extraction yields: the sizes the manifest gives for the list's
 // files, or, when it lacks one, what the archive's headers say it yields.
-uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest, const TPayloadStore& aStore,
-                       const std::wstring& aArchive)
+uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest, const std::wstring& aArchive)
 {
     uint64_t total = 0;
     for (size_t i = 0; i < aList.size(); ++i) {
@@ -103,7 +102,7 @@ uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& 
         for (size_t k = 0; k < i && !earlier; ++k) earlier = EqualIgnoringCase(aList[k], aList[i]);
         if (earlier) continue;
         const std::optional<uint64_t> size = aManifest.Entry(aList[i]).FSize;
-        if (!size) return ExpectedExtractionBytes(aStore, Product::PayloadProduct, aArchive);
+        if (!size) return ExpectedExtractionBytes(aArchive);
         total += *size;
     }
     return total;
@@ -161,7 +160,7 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     TExtractionEnd end;
     {
         // The extraction is the longest step: the gauge shows its bytes, then the copy's entries.
-        TExtractionGauge gauge(aWizard, unpacked, ExpectedBytes(list, manifest, aStore, archive));
+        TExtractionGauge gauge(aWizard, unpacked, ExpectedBytes(list, manifest, archive));
         PumpPendingMessages();
         end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&gauge] { gauge.Update(); });
     }

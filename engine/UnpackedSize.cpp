@@ -5,17 +5,17 @@
 
 #include <exception>
 
-std::optional<uint64_t> ArchiveUnpackedBytes(const void* aArchive, size_t aSize, const std::wstring& aPassword)
+std::optional<uint64_t> ArchiveUnpackedBytes(const std::wstring& aArchiveFile, const std::wstring& aPassword)
 {
     try {
-        rar::MemorySource source(static_cast<const uint8_t*>(aArchive), aSize);
+        rar::FileSource source(WideToUtf8(aArchiveFile));
         rar::ArchiveReader reader(source, WideToUtf8(aPassword));
         uint64_t total = 0;
         rar::ArchiveEntry entry;
         while (reader.nextEntry(entry))
             if (!entry.directory) total += entry.unpackedSize;
         return total;
-    } catch (const std::exception&) {  // RarError, or memory for a header the reader refuses
+    } catch (const std::exception&) {  // RarError (also a file that cannot be opened), or memory for a header the reader refuses
         return std::nullopt;
     }
 }

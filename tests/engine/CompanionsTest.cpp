@@ -40,12 +40,14 @@ TEST_F(CompanionsTest, UnpackedBytesAreTheArchivedFilesSizesNotTheArchivesOwn)
 {
     const std::string archive = ArchiveOf({{L"EImzo.exe", std::string(200000, 'a')}, {L"Readme.txt", "short"}});
     ASSERT_LT(archive.size(), 200000u) << "the archiver no longer compresses: the case shows nothing";
-    EXPECT_EQ(ArchiveUnpackedBytes(archive.data(), archive.size(), Product::PayloadPassword), 200005u);
+    fScratch.WriteFile(L"EImzo.rar", archive);
+    EXPECT_EQ(ArchiveUnpackedBytes(fScratch.Path() + L"EImzo.rar", Product::PayloadPassword), 200005u);
 
     // Headers that cannot be read give no count: the caller falls back to the archive's size.
-    EXPECT_EQ(ArchiveUnpackedBytes(archive.data(), archive.size(), L"another password"), std::nullopt);
-    const std::string rar5 = std::string("Rar!\x1a\x07\x01\x00", 8) + std::string(64, '\0');
-    EXPECT_EQ(ArchiveUnpackedBytes(rar5.data(), rar5.size(), Product::PayloadPassword), std::nullopt);
+    EXPECT_EQ(ArchiveUnpackedBytes(fScratch.Path() + L"EImzo.rar", L"another password"), std::nullopt);
+    fScratch.WriteFile(L"rar5.rar", std::string("Rar!\x1a\x07\x01\x00", 8) + std::string(64, '\0'));
+    EXPECT_EQ(ArchiveUnpackedBytes(fScratch.Path() + L"rar5.rar", Product::PayloadPassword), std::nullopt);
+    EXPECT_EQ(ArchiveUnpackedBytes(fScratch.Path() + L"missing.rar", Product::PayloadPassword), std::nullopt);
 }
 
 // The extractor writes the setup in four pieces: the gauge passes through the

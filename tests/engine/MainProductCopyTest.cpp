@@ -237,8 +237,8 @@ TEST_F(MainProductCopyTest, WithoutSizeRowsTheGaugeCountsTheArchivesUnpackedByte
     const TPayloadFiles payload = Payload("slow.bin\r\n");
     const std::string& archive = payload.at(L"HARVEX.1049");
     ASSERT_LT(archive.size(), 4096u) << "the archiver no longer compresses: the case shows nothing";
-    const std::optional<uint64_t> unpacked =
-        ArchiveUnpackedBytes(archive.data(), archive.size(), Product::PayloadPassword);
+    fScratch.WriteFile(L"slow.rar", archive);
+    const std::optional<uint64_t> unpacked = ArchiveUnpackedBytes(fScratch.Path() + L"slow.rar", Product::PayloadPassword);
     ASSERT_TRUE(unpacked.has_value());
 
     TPackedInstaller installer(fScratch, payload);
