@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "pack/HuffmanLengths.h"
+#include "pack/LengthTableCoding.h"
+#include "pack/Pack29Slots.h"
 #include "pack/X86Filter.h"
 #include "unpack/LzTables.h"
 
@@ -33,25 +36,6 @@ std::uint32_t hash3(const std::uint8_t* p) {
     return (v * 2654435761u) >> (32 - kHash3Bits);
 }
 std::uint32_t hash2(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
-
-struct Slots {
-    std::uint8_t length[256];  // slot of a length value 0..255
-    constexpr Slots() : length{} {
-        for (int slot = 0; slot < 28; ++slot)
-            for (int v = kLengthBase[slot]; v < kLengthBase[slot] + (1 << kLengthBits[slot]) && v < 256; ++v)
-                length[v] = std::uint8_t(slot);
-    }
-};
-constexpr Slots kSlots;
-
-int distanceSlot(std::uint32_t d) {  // d: the distance less one
-    return int(std::upper_bound(kDistance.base, kDistance.base + 60, d) - kDistance.base) - 1;
-}
-int shortSlot(std::uint32_t d) {  // d: the distance less one, below 256
-    int s = 7;
-    while (kShortBase[s] > d) --s;
-    return s;
-}
 
 // Code lengths assumed before any block was sent, and for symbols the last block left unused.
 constexpr std::uint8_t kAssumedMain = 9, kAssumedLiteral = 8, kAssumedDistance = 6, kAssumedLow = 4,
@@ -125,11 +109,12 @@ void Pack29::startEntry(bool solid) {
     if (!solid) {
         entryStart_ = pos_;
         std::memset(recent_, 0, sizeof recent_);
+        firstBlock_ = true;
     }
+    continued_ = solid;
     level_ = packLevel(method_, solid);
     entryOrigin_ = pos_;
     entryBytes_ = 0;
-    firstBlock_ = true;
     pendingValid_ = false;
     filtering_ = false;
     firstFilter_ = true;
@@ -140,7 +125,10 @@ void Pack29::write(const std::uint8_t* data, std::size_t size, std::vector<std::
     while (size > 0) {
         if (end_ - base_ == buf_.size() - 8) slide();
         std::size_t n = std::min<std::size_t>(size, buf_.size() - 8 - (end_ - base_));
-        if (entryBytes_ == 0) filtering_ = X86Filter::suits(data, size);
+        if (entryBytes_ == 0) {
+            filtering_ = X86Filter::suits(data, size);
+            level_ = packLevel(method_, continued_, looksBinary(data, size));
+        }
         std::memcpy(at(end_), data, n);
         end_ += std::uint32_t(n);
         data += n;
@@ -222,6 +210,22 @@ void Pack29::insertUpTo(std::uint32_t position) {
         prev_[inserted_ & (kDictionarySize - 1)] = head;
         head = inserted_;
     }
+}
+
+void Pack29::prefetchHeads(std::uint32_t position) const {
+    if (position + 4 > ready_) return;
+    const std::uint8_t* p = buf_.data() + (position - base_);
+    __builtin_prefetch(&head_[hash4(p)]);
+    __builtin_prefetch(&head3_[hash3(p)]);
+    __builtin_prefetch(&head2_[hash2(p)]);
+}
+
+void Pack29::prefetchCandidate(std::uint32_t position) const {
+    if (position + 4 > ready_) return;
+    const std::uint32_t candidate = head_[hash4(buf_.data() + (position - base_))];
+    if (candidate < base_ || candidate >= position) return;
+    __builtin_prefetch(&prev_[candidate & (kDictionarySize - 1)]);
+    __builtin_prefetch(buf_.data() + (candidate - base_));
 }
 
 std::uint32_t Pack29::matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit) {
@@ -442,16 +446,16 @@ void Pack29::writeBlock(bool last) {
         symbol(kMain, kEndOfBlock);
     };
     walk();
-    buildCodeLengths(counts + kMain, kMainSymbols, kMaxCodeLength, codes.lengths + kMain);
-    buildCodeLengths(counts + kDist, kDistanceSymbols, kMaxCodeLength, codes.lengths + kDist);
-    buildCodeLengths(counts + kLow, kLowSymbols, kMaxCodeLength, codes.lengths + kLow);
-    buildCodeLengths(counts + kLen, kLengthSymbols, kMaxCodeLength, codes.lengths + kLen);
+    const LengthTableCoding tables = chooseLengths(counts, codes.lengths);
     assignCanonicalCodes(codes.lengths + kMain, kMainSymbols, codes.codes + kMain);
     assignCanonicalCodes(codes.lengths + kDist, kDistanceSymbols, codes.codes + kDist);
     assignCanonicalCodes(codes.lengths + kLow, kLowSymbols, codes.codes + kLow);
     assignCanonicalCodes(codes.lengths + kLen, kLengthSymbols, codes.codes + kLen);
 
-    writeTables(codes.lengths);
+    bits_.write(0, 1);  // an LZ block, not PPM
+    tables.write(bits_);
+    std::memcpy(oldLengths_, codes.lengths, kTableSize);
+    firstBlock_ = false;
     prices_.assume(codes.lengths, counts);  // what the next block's symbols will likely cost
     sending = true;
     walk();  // ends with the end-of-block symbol
@@ -466,69 +470,47 @@ void Pack29::writeBlock(bool last) {
     filterRecords_.clear();
 }
 
-// The block header: LZ, whether lengths are changes to the last block's, the code of
-// the length symbols (20 lengths of four bits, runs of zeros folded), then the lengths.
-void Pack29::writeTables(const std::uint8_t* lengths) {
-    const bool delta = !firstBlock_;
-    if (!delta) std::memset(oldLengths_, 0, sizeof oldLengths_);
-    // Symbols 0..15 add to the old length (mod 16), 16/17 repeat the previous length,
-    // 18/19 write zeros; runs of 3..10 take 3 extra bits, 11..138 take 7.
-    struct Item {
-        std::uint8_t symbol, extraBits;
-        std::uint8_t extra;
+// The code lengths of least cost, tables and symbols together: the optimal codes for the
+// counts, or codes evened out over neighbouring symbols when their runs make the tables
+// cheaper by more than the symbols lose. The first block's lengths are sent whole.
+LengthTableCoding Pack29::chooseLengths(const std::uint32_t* counts, std::uint8_t* lengths) {
+    static constexpr std::size_t kOffset[4] = {0, kMainSymbols, kMainSymbols + kDistanceSymbols,
+                                               kMainSymbols + kDistanceSymbols + kLowSymbols};
+    static constexpr std::size_t kSize[4] = {kMainSymbols, kDistanceSymbols, kLowSymbols, kLengthSymbols};
+    auto build = [](const std::uint32_t* c, std::uint8_t* l) {
+        for (int t = 0; t < 4; ++t) buildCodeLengths(c + kOffset[t], kSize[t], kMaxCodeLength, l + kOffset[t]);
     };
-    std::vector<Item> items;
-    for (std::size_t i = 0; i < kTableSize;) {
-        std::size_t run = 0;
-        if (lengths[i] == 0) {
-            while (i + run < kTableSize && run < 138 && lengths[i + run] == 0) ++run;
-            if (run >= 3) {
-                items.push_back(run <= 10 ? Item{18, 3, std::uint8_t(run - 3)} : Item{19, 7, std::uint8_t(run - 11)});
-                i += run;
-                continue;
-            }
-        } else if (i > 0) {
-            while (i + run < kTableSize && run < 138 && lengths[i + run] == lengths[i - 1]) ++run;
-            // A length unchanged from the last block is one cheap symbol: keep the run for real runs.
-            if (run >= 3 && !(delta && run < 6 && lengths[i] == oldLengths_[i])) {
-                items.push_back(run <= 10 ? Item{16, 3, std::uint8_t(run - 3)} : Item{17, 7, std::uint8_t(run - 11)});
-                i += run;
-                continue;
-            }
-        }
-        items.push_back({std::uint8_t((lengths[i] - oldLengths_[i]) & 15), 0, 0});
-        ++i;
+    auto symbolBits = [counts](const std::uint8_t* l) {
+        std::size_t bits = 0;
+        for (std::size_t i = 0; i < kTableSize; ++i) bits += std::size_t(counts[i]) * l[i];
+        return bits;
+    };
+    // Each candidate as changes to the last block's lengths, when there are any the
+    // decoder keeps, and from nothing (after unrelated data that is often cheaper).
+    std::optional<LengthTableCoding> best;
+    std::size_t bestBits = SIZE_MAX;
+    auto weigh = [&](const std::uint8_t* candidate) {
+        const std::size_t data = symbolBits(candidate);
+        auto consider = [&](const std::uint8_t* old) {
+            LengthTableCoding coding(candidate, old, kTableSize);
+            if (coding.bits() + data >= bestBits) return;
+            bestBits = coding.bits() + data;
+            best = std::move(coding);
+            if (candidate != lengths) std::memcpy(lengths, candidate, kTableSize);
+        };
+        consider(nullptr);
+        if (!firstBlock_) consider(oldLengths_);
+    };
+    build(counts, lengths);
+    weigh(lengths);
+    for (int tolerance : {4, 8}) {
+        std::uint32_t even[kTableSize];
+        std::uint8_t candidate[kTableSize];
+        for (int t = 0; t < 4; ++t) smoothCounts(counts + kOffset[t], kSize[t], tolerance, even + kOffset[t]);
+        build(even, candidate);
+        weigh(candidate);
     }
-    std::uint32_t counts[20] = {};
-    for (const Item& it : items) ++counts[it.symbol];
-    std::uint8_t preLengths[20];
-    std::uint32_t preCodes[20];
-    buildCodeLengths(counts, 20, 15, preLengths);
-    assignCanonicalCodes(preLengths, 20, preCodes);
-
-    bits_.write(0, 1);               // an LZ block, not PPM
-    bits_.write(delta ? 1 : 0, 1);  // lengths are changes to the last ones
-    for (std::size_t i = 0; i < 20;) {
-        if (preLengths[i] == 0) {
-            std::size_t run = 0;
-            while (i + run < 20 && run < 17 && preLengths[i + run] == 0) ++run;
-            if (run >= 3) {
-                bits_.write(15, 4);
-                bits_.write(std::uint32_t(run - 2), 4);
-                i += run;
-                continue;
-            }
-        }
-        bits_.write(preLengths[i], 4);
-        if (preLengths[i] == 15) bits_.write(0, 4);  // 15 itself, not a run of zeros
-        ++i;
-    }
-    for (const Item& it : items) {
-        bits_.write(preCodes[it.symbol], preLengths[it.symbol]);
-        if (it.extraBits) bits_.write(it.extra, it.extraBits);
-    }
-    std::memcpy(oldLengths_, lengths, kTableSize);
-    firstBlock_ = false;
+    return std::move(*best);
 }
 
 }  // namespace rar

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pack/BitOutput.h"
+#include "pack/LengthTableCoding.h"
 #include "pack/PackLevel.h"
 
 namespace rar {
@@ -74,13 +75,18 @@ private:
     Choice bestAt(std::uint32_t position);
     std::uint32_t matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit);
     void insertUpTo(std::uint32_t position);
+    // Loads what the match search at a position a few steps on will need: its hash heads,
+    // and later the first candidate's chain link and bytes.
+    void prefetchHeads(std::uint32_t position) const;
+    void prefetchCandidate(std::uint32_t position) const;
     void emit(const Choice& c);
     void take(const Choice& c);
     void parseWindow(std::uint32_t limit);
     void writeBlock(bool last);
-    void writeTables(const std::uint8_t* lengths);
+    LengthTableCoding chooseLengths(const std::uint32_t* counts, std::uint8_t* lengths);
 
     int method_;
+    bool continued_ = false;  // the entry goes on from the one before (solid)
     PackLevel level_;
     std::vector<std::uint8_t> buf_;
     std::vector<std::uint32_t> head_, head2_, head3_, prev_;
@@ -116,6 +122,8 @@ private:
     };
     std::vector<Node> nodes_;
     std::vector<Choice> path_;
+    // No tables sent since the decoder started afresh; after them, even a solid entry's
+    // first tables are sent as changes to the last ones, which the decoder keeps.
     bool firstBlock_ = true;
     std::uint8_t oldLengths_[404] = {};
     std::vector<std::uint8_t> packed_;
