@@ -70,6 +70,20 @@ Bytes records() {
     return b;
 }
 
+// Records whose middle field repeats the record before it, between fresh bytes: the
+// same distance and length again and again, which the last-match symbol sends alone.
+Bytes fields() {
+    Bytes b;
+    std::mt19937 rng(14);
+    const Bytes field = noise(9, 15);
+    for (int i = 0; i < 6000; ++i) {
+        for (int k = 0; k < 3; ++k) b.push_back(std::uint8_t(rng()));
+        b.insert(b.end(), field.begin(), field.end());
+        for (int k = 0; k < 4; ++k) b.push_back(std::uint8_t(rng() % 3));
+    }
+    return b;
+}
+
 // x86 code as a linker leaves it: calls and jumps (E8/E9 and a 32-bit displacement) to a
 // few hundred functions among other instructions, behind an ELF header. Spans several
 // filter blocks and ends inside one; some displacements point past the image's end.
@@ -115,6 +129,7 @@ const std::vector<Input>& inputs() {
         {"zeros.bin", Bytes(300000, 0)},
         {"far.bin", farRepeats()},
         {"records.bin", records()},
+        {"fields.bin", fields()},
         {"text-again.txt", text(50000, 1)},  // the start of text.txt: found across entries when solid
         {"program", program(300000, 13)},    // the x86 filter, in three blocks
         {"program-again", program(20000, 13)},  // filtered again at its own file offsets when solid

@@ -16,7 +16,7 @@ namespace {
 constexpr std::size_t kMainSymbols = 299, kDistanceSymbols = 60, kLowSymbols = 17, kLengthSymbols = 28;
 constexpr std::size_t kTableSize = kMainSymbols + kDistanceSymbols + kLowSymbols + kLengthSymbols;
 constexpr int kMaxCodeLength = 15;
-constexpr std::uint32_t kEndOfBlock = 256, kFilterSymbol = 257, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
+constexpr std::uint32_t kEndOfBlock = 256, kFilterSymbol = 257, kLastMatch = 258, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
 
 constexpr std::uint32_t kMaxDistance = Pack29::kDictionarySize - 0x100;
 constexpr std::uint32_t kLookahead = 257 + 2;  // a match and the lazy look one further
@@ -92,6 +92,8 @@ int Pack29::Prices::shortCost(std::uint32_t distance) const {
     return 16 * (main[kFirstShort + slot] + kShortBits[slot]);
 }
 
+int Pack29::Prices::lastCost() const { return 16 * main[kLastMatch]; }
+
 Pack29::Pack29(int method)
     : method_(method),
       level_(packLevel(method)),
@@ -109,6 +111,7 @@ void Pack29::startEntry(bool solid) {
     if (!solid) {
         entryStart_ = pos_;
         std::memset(recent_, 0, sizeof recent_);
+        lastLength_ = 0;
         firstBlock_ = true;
     }
     continued_ = solid;
@@ -293,6 +296,14 @@ std::size_t Pack29::collectMatches(std::uint32_t position, std::uint32_t limit, 
     return n;
 }
 
+// What the bytes would cost sent as literals.
+int Pack29::literalsCost(std::uint32_t position, std::uint32_t length) {
+    const std::uint8_t* p = at(position);
+    int cost = 0;
+    for (std::uint32_t i = 0; i < length; ++i) cost += prices_.literalCost(p[i]);
+    return cost;
+}
+
 Pack29::Choice Pack29::bestAt(std::uint32_t position) {
     Choice best;
     best.value = *at(position);
@@ -305,8 +316,12 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (d == 0 || d > reach) continue;
         std::uint32_t len = matchLength(position, d, limit);
         if (len < 2) continue;
-        int gain = int(len) * prices_.literal16 - prices_.repeatCost(i, len);
+        int gain = literalsCost(position, len) - prices_.repeatCost(i, len);
         if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
+        if (i == 0 && lastLength_ != 0 && len >= lastLength_) {
+            gain = literalsCost(position, lastLength_) - prices_.lastCost();
+            if (gain > best.gain) best = {Kind::Last, 0, lastLength_, gain};
+        }
     }
 
     // Longer matches further back are taken only when they save more bits.
@@ -314,7 +329,7 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
     const std::size_t n = collectMatches(position, limit, reach, found);
     for (std::size_t k = 0; k < n; ++k) {
         if (found[k].length <= best.length) continue;
-        int gain = int(found[k].length) * prices_.literal16 - prices_.matchCost(found[k].distance, found[k].length);
+        int gain = literalsCost(position, found[k].length) - prices_.matchCost(found[k].distance, found[k].length);
         if (gain > best.gain) best = {Kind::Match, found[k].distance, found[k].length, gain};
     }
 
@@ -323,7 +338,7 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (candidate < position && position - candidate <= std::min<std::uint32_t>(256, reach)) {
             std::uint32_t d = position - candidate;
             if (matchLength(position, d, 2) == 2) {
-                int gain = 2 * prices_.literal16 - prices_.shortCost(d);
+                int gain = literalsCost(position, 2) - prices_.shortCost(d);
                 if (gain > 0) best = {Kind::Short, d, 2, gain};
             }
         }
@@ -351,6 +366,9 @@ void Pack29::encode(bool final) {
                 c.value = *at(pos_);
             }
         }
+        // The next search and its lazy look start where this step ends.
+        prefetchHeads(pos_ + c.length);
+        prefetchHeads(pos_ + c.length + 1);
         take(c);
     }
 }
@@ -367,17 +385,20 @@ void Pack29::emit(const Choice& c) {
     switch (c.kind) {
     case Kind::Literal:
     case Kind::Filter:
+    case Kind::Last:
         break;
     case Kind::Repeat: {
         std::uint32_t d = recent_[c.value];
         for (std::uint32_t i = c.value; i > 0; --i) recent_[i] = recent_[i - 1];
         recent_[0] = d;
+        lastLength_ = c.length;
         break;
     }
     case Kind::Match:
     case Kind::Short:
         std::memmove(recent_ + 1, recent_, 3 * sizeof recent_[0]);
         recent_[0] = c.value;
+        lastLength_ = c.length;
         break;
     }
 }
@@ -402,6 +423,9 @@ void Pack29::writeBlock(bool last) {
             switch (t.kind) {
             case Kind::Literal:
                 symbol(kMain, t.value);
+                break;
+            case Kind::Last:
+                symbol(kMain, kLastMatch);
                 break;
             case Kind::Filter:
                 symbol(kMain, kFilterSymbol);

@@ -35,7 +35,8 @@ private:
     // Lengths of distant matches are sent shortened by one from 0x2000 and by two from 0x40000.
     static std::uint32_t lengthBonus(std::uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
 
-    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short, Filter };
+    // Last: the last match again, its distance (the newest recent one) and its length.
+    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short, Last, Filter };
     struct Token {
         std::uint32_t value;  // the byte, the distance, the index of the repeated distance or of the filter record
         std::uint16_t length;
@@ -59,6 +60,7 @@ private:
         int matchLengthCost(std::uint32_t distance, std::uint32_t length) const;
         int repeatCost(std::uint32_t index, std::uint32_t length) const;
         int shortCost(std::uint32_t distance) const;
+        int lastCost() const;
     };
 
     std::uint8_t* at(std::uint32_t position) { return buf_.data() + (position - base_); }
@@ -73,6 +75,7 @@ private:
     std::uint32_t reachAt(std::uint32_t position) const;
     std::size_t collectMatches(std::uint32_t position, std::uint32_t limit, std::uint32_t reach, Found* out);
     Choice bestAt(std::uint32_t position);
+    int literalsCost(std::uint32_t position, std::uint32_t length);
     std::uint32_t matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit);
     void insertUpTo(std::uint32_t position);
     // Loads what the match search at a position a few steps on will need: its hash heads,
@@ -110,6 +113,7 @@ private:
     std::vector<std::vector<std::uint8_t>> filterRecords_;
 
     std::uint32_t recent_[4] = {};  // the decoder's four recent distances, newest first
+    std::uint32_t lastLength_ = 0;  // the length of the last match (0: none yet)
     std::vector<Token> tokens_;
     Prices prices_;
     // A position of the parse window: the cheapest way found to reach it, the last step
@@ -119,6 +123,7 @@ private:
         std::uint32_t from, value, length;
         Kind kind;
         std::uint32_t recent[4];
+        std::uint32_t lastLength;
     };
     std::vector<Node> nodes_;
     std::vector<Choice> path_;

@@ -41,6 +41,7 @@ void Pack29::parseWindow(std::uint32_t limit) {
     std::uint32_t cleared = 0;
     nodes_[0].cost = 0;
     std::memcpy(nodes_[0].recent, recent_, sizeof recent_);
+    nodes_[0].lastLength = lastLength_;
 
     auto relax = [&](std::uint32_t from, std::uint32_t length, int cost, Kind kind, std::uint32_t value) {
         Node& n = nodes_[from + length];
@@ -62,13 +63,16 @@ void Pack29::parseWindow(std::uint32_t limit) {
             // The recent distances after the step that reached this position.
             const Node& f = nodes_[n.from];
             std::memcpy(n.recent, f.recent, sizeof n.recent);
+            n.lastLength = f.lastLength;
             if (n.kind == Kind::Match || n.kind == Kind::Short) {
                 std::memmove(n.recent + 1, n.recent, 3 * sizeof n.recent[0]);
                 n.recent[0] = n.value;
+                n.lastLength = n.length;
             } else if (n.kind == Kind::Repeat) {
                 std::uint32_t d = n.recent[n.value];
                 for (std::uint32_t r = n.value; r > 0; --r) n.recent[r] = n.recent[r - 1];
                 n.recent[0] = d;
+                n.lastLength = n.length;
             }
         }
         const std::uint32_t position = start + j;
@@ -90,6 +94,8 @@ void Pack29::parseWindow(std::uint32_t limit) {
             if (d == 0 || d > reach) continue;
             std::uint32_t len = matchLength(position, d, fullLimit);
             if (len >= std::uint32_t(level_.niceLength)) longOne = true;
+            if (r == 0 && n.lastLength != 0 && len >= n.lastLength && n.lastLength <= within)
+                relax(j, n.lastLength, base + prices_.lastCost(), Kind::Last, 0);
             len = std::min(len, within);
             for (std::uint32_t l = 2; l <= len; l = nextLength(l, 2, len))
                 relax(j, l, base + prices_.repeatCost(r, l), Kind::Repeat, r);

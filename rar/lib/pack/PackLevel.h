@@ -28,7 +28,7 @@ inline PackLevel packLevel(int method, bool continued = false, bool binary = fal
     case 2: return {10, 48, 0, false};
     case 3:
         if (binary) return {continued ? 6 : 12, 32, 0, true};
-        return continued ? PackLevel{8, 32, 16, false} : PackLevel{24, 64, 32, false};
+        return continued ? PackLevel{8, 32, 16, false} : PackLevel{64, 128, 258, false};
     case 4: return {continued ? 8 : 16, 48, 0, true};
     default: return {continued ? 24 : 64, 128, 0, true};
     }
