@@ -320,6 +320,48 @@ TEST(Pack, HigherMethodsAndSolidArchivesAreSmaller) {
         << "-m0 stays stored, -s does not change it";
 }
 
+// A solid entry's first tables may be sent as changes to the last entry's, which both
+// decoders keep; after alike texts that is the cheaper way, after the first entry there
+// is nothing to change. The flag is the second bit of an entry's packed data.
+TEST(Pack, SolidEntriesSendTablesAsChangesToTheLastOnes) {
+    std::vector<Input> files;
+    for (unsigned i = 0; i < 6; ++i) files.push_back({"t" + std::to_string(i), text(6000, 200 + i)});
+    files.push_back({"after-noise", noise(3000, 31)});
+    files.push_back({"text-after-noise", text(6000, 207)});
+    for (int method : {3, 5}) {
+        SCOPED_TRACE(method);
+        const Bytes archive = archiveOf(files, method, true, "");
+        rar::MemorySource source(archive);
+        rar::ArchiveReader reader(source, "");
+        rar::ArchiveEntry e;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].name);
+            ASSERT_TRUE(reader.nextEntry(e));
+            const bool changes = (archive.at(std::size_t(e.dataOffset)) & 0x40) != 0;
+            if (i == 0) {
+                EXPECT_FALSE(changes);
+            } else if (i <= 5) {
+                EXPECT_TRUE(changes);
+            }
+            rar::VectorSink sink;
+            reader.extract(e, sink);
+            EXPECT_TRUE(sink.bytes == files[i].data);
+        }
+#ifndef _WIN32
+        if (!rartest::officialDecoderInstalled()) continue;
+        test_support::ScratchFolder scratch;
+        const fs::path path = scratch.Root() / "changes.rar";
+        rartest::writeFileBytes(path, archive);
+        rartest::Json result = rartest::officialDecoding(path, "");
+        if (result.isNull()) continue;
+        ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
+        ASSERT_EQ(result["entries"].array.size(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(result["entries"].array[i]["sha256"].string, rartest::sha256Hex(files[i].data)) << files[i].name;
+#endif
+    }
+}
+
 TEST(Pack, OfficialDecoderReadsEveryMethodByteExact) {
 #ifdef _WIN32
     GTEST_SKIP() << "the official decoder runs in Node.js on the build machine; see the native build";
