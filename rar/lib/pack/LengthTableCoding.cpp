@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::uint8_t kRepeatShort = 16, kRepeatLong = 17, kZerosShort = 18, kZerosLong = 19;
 constexpr std::size_t kShortRun = 10, kLongRun = 138;
+constexpr std::size_t kMaxLengths = 404;
 // A symbol the last round's code left out is priced as a long code: using it adds to
 // the 20 lengths sent and lengthens the others.
 constexpr int kUnusedPrice = 8;
@@ -37,74 +38,69 @@ std::size_t headerBits(const std::uint8_t* codeLengths) {
 // single change or a run starting there. Within a run, longer is never dearer for the
 // same symbol, so only the longest of each symbol and a few shorter ones (leaving room
 // for a run after it) are tried.
-std::vector<LengthTableCoding::Item> cheapestItems(const std::uint8_t* lengths, const std::uint8_t* old, std::size_t n,
-                                                   const int* price) {
+void cheapestItems(const std::uint8_t* lengths, const std::uint8_t* old, std::size_t n, const int* price,
+                   std::vector<LengthTableCoding::Item>& items) {
     struct Step {
-        int cost = INT_MAX;
-        LengthTableCoding::Item item{};
-        std::size_t length = 1;
+        int cost;
+        std::uint16_t length;
+        LengthTableCoding::Item item;
     };
-    std::vector<Step> best(n + 1);
+    Step best[kMaxLengths + 1];
+    std::uint16_t zeros[kMaxLengths + 1], same[kMaxLengths + 1];  // runs of zeros / of the length before
     best[n].cost = 0;
-    std::vector<std::size_t> zeros(n + 1, 0), same(n + 1, 0);  // runs of zeros / of the length before
+    zeros[n] = same[n] = 0;
     for (std::size_t i = n; i-- > 0;) {
-        zeros[i] = lengths[i] == 0 ? zeros[i + 1] + 1 : 0;
-        same[i] = i > 0 && lengths[i] == lengths[i - 1] ? (i + 1 < n && lengths[i + 1] == lengths[i] ? same[i + 1] + 1 : 1)
+        zeros[i] = lengths[i] == 0 ? std::uint16_t(zeros[i + 1] + 1) : 0;
+        same[i] = i > 0 && lengths[i] == lengths[i - 1] ? std::uint16_t(i + 1 < n && lengths[i + 1] == lengths[i] ? same[i + 1] + 1 : 1)
                                                         : 0;
     }
     for (std::size_t i = n; i-- > 0;) {
         Step& s = best[i];
         const std::uint8_t change = std::uint8_t((lengths[i] - old[i]) & 15);
-        s.cost = price[change] + best[i + 1].cost;
-        s.item = {change, 0, 0};
-        s.length = 1;
+        s = {price[change] + best[i + 1].cost, 1, {change, 0, 0}};
         auto runs = [&](std::size_t available, std::uint8_t shortSymbol, std::uint8_t longSymbol) {
-            auto consider = [&](std::size_t run) {
-                const bool isLong = run > kShortRun;
-                const std::uint8_t symbol = isLong ? longSymbol : shortSymbol;
-                const int cost = price[symbol] + (isLong ? 7 : 3) + best[i + run].cost;
-                if (cost < s.cost) {
-                    s.cost = cost;
-                    s.item = {symbol, std::uint8_t(isLong ? 7 : 3), std::uint8_t(run - (isLong ? 11 : 3))};
-                    s.length = run;
-                }
-            };
-            for (std::size_t run = 3; run <= std::min(available, kShortRun); ++run) consider(run);
+            const int shortPrice = price[shortSymbol] + 3, longPrice = price[longSymbol] + 7;
+            for (std::size_t run = 3; run <= std::min(available, kShortRun); ++run) {
+                const int cost = shortPrice + best[i + run].cost;
+                if (cost < s.cost) s = {cost, std::uint16_t(run), {shortSymbol, 3, std::uint8_t(run - 3)}};
+            }
             const std::size_t longest = std::min(available, kLongRun);
-            for (std::size_t run = longest; run > kShortRun && run + 3 > longest; --run) consider(run);
+            for (std::size_t run = longest; run > kShortRun && run + 3 > longest; --run) {
+                const int cost = longPrice + best[i + run].cost;
+                if (cost < s.cost) s = {cost, std::uint16_t(run), {longSymbol, 7, std::uint8_t(run - 11)}};
+            }
         };
         if (zeros[i] >= 3) runs(zeros[i], kZerosShort, kZerosLong);
         if (same[i] >= 3) runs(same[i], kRepeatShort, kRepeatLong);
     }
-    std::vector<LengthTableCoding::Item> items;
+    items.clear();
     for (std::size_t i = 0; i < n; i += best[i].length) items.push_back(best[i].item);
-    return items;
 }
 
 }  // namespace
 
 LengthTableCoding::LengthTableCoding(const std::uint8_t* lengths, const std::uint8_t* old, std::size_t n)
     : changes_(old != nullptr) {
-    static constexpr std::uint8_t kNothing[404] = {};
+    static constexpr std::uint8_t kNothing[kMaxLengths] = {};
     if (!old) old = kNothing;
+    n = std::min(n, kMaxLengths);
     int price[kSymbols];
     std::fill(price, price + kSymbols, 4);
     bits_ = SIZE_MAX;
-    for (int round = 0; round < 4; ++round) {
-        std::vector<Item> items = cheapestItems(lengths, old, n, price);
+    std::vector<Item> items;
+    items.reserve(n);
+    for (int round = 0; round < 2; ++round) {
+        cheapestItems(lengths, old, n, price, items);
         std::uint32_t counts[kSymbols] = {};
         for (const Item& it : items) ++counts[it.symbol];
         std::uint8_t codeLengths[kSymbols];
         buildCodeLengths(counts, kSymbols, 15, codeLengths);
         std::size_t bits = 1 + headerBits(codeLengths);
         for (const Item& it : items) bits += codeLengths[it.symbol] + it.extraBits;
-        if (bits < bits_) {
-            bits_ = bits;
-            items_ = std::move(items);
-            std::copy(codeLengths, codeLengths + kSymbols, codeLengths_);
-        } else {
-            break;  // the prices have settled
-        }
+        if (bits >= bits_) break;  // the prices have settled
+        bits_ = bits;
+        items_.swap(items);
+        std::copy(codeLengths, codeLengths + kSymbols, codeLengths_);
         for (std::size_t s = 0; s < kSymbols; ++s) price[s] = codeLengths[s] ? codeLengths[s] : kUnusedPrice;
     }
 }

@@ -223,14 +223,6 @@ void Pack29::prefetchHeads(std::uint32_t position) const {
     __builtin_prefetch(&head2_[hash2(p)]);
 }
 
-void Pack29::prefetchCandidate(std::uint32_t position) const {
-    if (position + 4 > ready_) return;
-    const std::uint32_t candidate = head_[hash4(buf_.data() + (position - base_))];
-    if (candidate < base_ || candidate >= position) return;
-    __builtin_prefetch(&prev_[candidate & (kDictionarySize - 1)]);
-    __builtin_prefetch(buf_.data() + (candidate - base_));
-}
-
 std::uint32_t Pack29::matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit) {
     const std::uint8_t* a = at(position);
     const std::uint8_t* b = a - distance;

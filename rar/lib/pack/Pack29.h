@@ -78,10 +78,8 @@ private:
     int literalsCost(std::uint32_t position, std::uint32_t length);
     std::uint32_t matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit);
     void insertUpTo(std::uint32_t position);
-    // Loads what the match search at a position a few steps on will need: its hash heads,
-    // and later the first candidate's chain link and bytes.
+    // Loads the hash heads the match search at a position a few steps on will read.
     void prefetchHeads(std::uint32_t position) const;
-    void prefetchCandidate(std::uint32_t position) const;
     void emit(const Choice& c);
     void take(const Choice& c);
     void parseWindow(std::uint32_t limit);

@@ -78,7 +78,6 @@ void Pack29::parseWindow(std::uint32_t limit) {
         const std::uint32_t position = start + j;
         insertUpTo(position);
         prefetchHeads(position + kPrefetchAhead);
-        prefetchCandidate(position + kPrefetchAhead / 2);
         const int base = n.cost;
         const std::uint8_t byte = *at(position);
 
