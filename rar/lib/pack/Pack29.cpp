@@ -50,17 +50,10 @@ struct Pack29::Codes {
     void send(BitOutput& bits, std::size_t symbol) const { bits.write(codes[symbol], lengths[symbol]); }
 };
 
-void Pack29::Prices::assume(const std::uint8_t* lengths, const std::uint32_t* counts) {
+void Pack29::Prices::assume(const std::uint8_t* lengths) {
     auto price = [](std::uint8_t length, std::uint8_t assumed) { return length ? length : assumed; };
-    std::uint64_t literalBits = 0, literals = 0;
-    for (std::size_t i = 0; i < kMainSymbols; ++i) {
+    for (std::size_t i = 0; i < kMainSymbols; ++i)
         main[i] = price(lengths ? lengths[i] : 0, i < 256 ? kAssumedLiteral : kAssumedMain);
-        if (i < 256 && counts) {
-            literalBits += std::uint64_t(counts[i]) * main[i];
-            literals += counts[i];
-        }
-    }
-    literal16 = literals ? int(literalBits * 16 / literals) : kAssumedLiteral * 16;
     for (std::size_t i = 0; i < kDistanceSymbols; ++i)
         distance[i] = price(lengths ? lengths[kMainSymbols + i] : 0, kAssumedDistance);
     for (std::size_t i = 0; i < kLowSymbols; ++i)
@@ -104,7 +97,7 @@ Pack29::Pack29(int method)
       prev_(Pack29::kDictionarySize, 0) {
     base_ = pos_ = end_ = inserted_ = entryStart_ = ready_ = entryOrigin_ = std::uint32_t(kDictionarySize);
     tokens_.reserve(kBlockTokens);
-    prices_.assume(nullptr, nullptr);
+    prices_.assume(nullptr);
 }
 
 void Pack29::startEntry(bool solid) {
@@ -472,7 +465,7 @@ void Pack29::writeBlock(bool last) {
     tables.write(bits_);
     std::memcpy(oldLengths_, codes.lengths, kTableSize);
     firstBlock_ = false;
-    prices_.assume(codes.lengths, counts);  // what the next block's symbols will likely cost
+    prices_.assume(codes.lengths);  // what the next block's symbols will likely cost
     sending = true;
     walk();  // ends with the end-of-block symbol
     if (last) {

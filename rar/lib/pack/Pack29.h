@@ -52,8 +52,7 @@ private:
     // Code lengths of the last block, as the cost of each symbol when weighing matches.
     struct Prices {
         int main[299], distance[60], low[17], length[28];
-        int literal16;  // a literal's average cost, sixteenths of a bit
-        void assume(const std::uint8_t* lengths, const std::uint32_t* counts);
+        void assume(const std::uint8_t* lengths);
         int literalCost(std::uint8_t byte) const { return 16 * main[byte]; }
         int matchCost(std::uint32_t distance, std::uint32_t length) const;
         int distanceCost(std::uint32_t distance) const;  // a match's cost is the two added
