@@ -9,7 +9,12 @@
 
 #include "format/ArchiveReader.h"
 #include "format/ArchiveWriter.h"
+#include "pack/BitOutput.h"
+#include "pack/HuffmanLengths.h"
+#include "pack/LengthTableCoding.h"
 #include "pack/X86Filter.h"
+#include "support/PackedStream.h"
+#include "unpack/Unpacker.h"
 #include "streams/ByteSource.h"
 #include "streams/DataSink.h"
 #include "support/ArchiveContents.h"
@@ -70,6 +75,20 @@ Bytes records() {
     return b;
 }
 
+// Records whose middle field repeats the record before it, between fresh bytes: the
+// same distance and length again and again, which the last-match symbol sends alone.
+Bytes fields() {
+    Bytes b;
+    std::mt19937 rng(14);
+    const Bytes field = noise(9, 15);
+    for (int i = 0; i < 6000; ++i) {
+        for (int k = 0; k < 3; ++k) b.push_back(std::uint8_t(rng()));
+        b.insert(b.end(), field.begin(), field.end());
+        for (int k = 0; k < 4; ++k) b.push_back(std::uint8_t(rng() % 3));
+    }
+    return b;
+}
+
 // x86 code as a linker leaves it: calls and jumps (E8/E9 and a 32-bit displacement) to a
 // few hundred functions among other instructions, behind an ELF header. Spans several
 // filter blocks and ends inside one; some displacements point past the image's end.
@@ -115,6 +134,7 @@ const std::vector<Input>& inputs() {
         {"zeros.bin", Bytes(300000, 0)},
         {"far.bin", farRepeats()},
         {"records.bin", records()},
+        {"fields.bin", fields()},
         {"text-again.txt", text(50000, 1)},  // the start of text.txt: found across entries when solid
         {"program", program(300000, 13)},    // the x86 filter, in three blocks
         {"program-again", program(20000, 13)},  // filtered again at its own file offsets when solid
@@ -303,6 +323,135 @@ TEST(Pack, HigherMethodsAndSolidArchivesAreSmaller) {
     EXPECT_LT(size(3, true), size(3, false) / 2);  // the same texts again cost almost nothing
     EXPECT_EQ(archiveOf(files, 0, false, "").size(), archiveOf(files, 0, true, "").size())
         << "-m0 stays stored, -s does not change it";
+}
+
+// A solid entry's first tables may be sent as changes to the last entry's, which both
+// decoders keep; after alike texts that is the cheaper way, after the first entry there
+// is nothing to change. The flag is the second bit of an entry's packed data.
+TEST(Pack, SolidEntriesSendTablesAsChangesToTheLastOnes) {
+    std::vector<Input> files;
+    for (unsigned i = 0; i < 6; ++i) files.push_back({"t" + std::to_string(i), text(6000, 200 + i)});
+    files.push_back({"after-noise", noise(3000, 31)});
+    files.push_back({"text-after-noise", text(6000, 207)});
+    for (int method : {3, 5}) {
+        SCOPED_TRACE(method);
+        const Bytes archive = archiveOf(files, method, true, "");
+        rar::MemorySource source(archive);
+        rar::ArchiveReader reader(source, "");
+        rar::ArchiveEntry e;
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            SCOPED_TRACE(files[i].name);
+            ASSERT_TRUE(reader.nextEntry(e));
+            const bool changes = (archive.at(std::size_t(e.dataOffset)) & 0x40) != 0;
+            if (i == 0) {
+                EXPECT_FALSE(changes);
+            } else if (i <= 5) {
+                EXPECT_TRUE(changes);
+            }
+            rar::VectorSink sink;
+            reader.extract(e, sink);
+            EXPECT_TRUE(sink.bytes == files[i].data);
+        }
+#ifndef _WIN32
+        if (!rartest::officialDecoderInstalled()) continue;
+        test_support::ScratchFolder scratch;
+        const fs::path path = scratch.Root() / "changes.rar";
+        rartest::writeFileBytes(path, archive);
+        rartest::Json result = rartest::officialDecoding(path, "");
+        if (result.isNull()) continue;
+        ASSERT_TRUE(result["error"].isNull()) << result["error"].string;
+        ASSERT_EQ(result["entries"].array.size(), files.size());
+        for (std::size_t i = 0; i < files.size(); ++i)
+            EXPECT_EQ(result["entries"].array[i]["sha256"].string, rartest::sha256Hex(files[i].data)) << files[i].name;
+#endif
+    }
+}
+
+// The code-length tables against the decoder: a block of literals under each table,
+// the first sent whole, the second as changes to the first, read back through the
+// codes the decoder built from them. The shapes give the runs of zeros and of equal
+// lengths at the edges of their counts (3, 10, 11, 138 and past it).
+constexpr std::size_t kTableSymbols[4] = {299, 60, 17, 28};
+using Counts = std::vector<std::uint32_t>;  // all four tables, 404 counts
+
+Counts tableCounts(const std::vector<std::uint32_t>& literals, unsigned seed) {
+    std::mt19937 rng(seed);
+    Counts c(404, 0);
+    std::copy(literals.begin(), literals.end(), c.begin());
+    c[256] = 1;  // the end of the block
+    for (std::size_t i = 257; i < 299; ++i) c[i] = rng() % 3 == 0 ? rng() % 50 : 0;
+    for (std::size_t i = 299; i < 404; ++i) c[i] = rng() % 4 == 0 ? 0 : 1 + rng() % 500;
+    return c;
+}
+std::vector<std::uint32_t> literalsWithGaps(std::initializer_list<unsigned> gaps) {
+    std::vector<std::uint32_t> l(256, 0);
+    std::size_t at = 0;
+    for (unsigned gap : gaps) {
+        at += gap;
+        if (at < 256) l[at++] = 7;
+    }
+    return l;
+}
+std::vector<Counts> tableShapes() {
+    std::vector<Counts> shapes = {
+        tableCounts(literalsWithGaps({'a'}), 1),                         // one literal among 255 unused
+        tableCounts(std::vector<std::uint32_t>(256, 5), 2),             // all alike: runs past 138
+        tableCounts(literalsWithGaps({3, 10, 11, 138, 2, 1}), 3),       // zero runs at the edges
+        tableCounts(literalsWithGaps({0, 0, 139, 0, 0, 0, 140}), 4),
+    };
+    std::mt19937 rng(5);
+    for (unsigned k = 0; k < 40; ++k) {
+        std::vector<std::uint32_t> l(256, 0);
+        const unsigned used = 1 + rng() % 256;
+        for (unsigned i = 0; i < used; ++i) l[rng() % 256] = 1 + (rng() % 4 == 0 ? rng() % 3 : rng() % 2000);
+        shapes.push_back(tableCounts(l, 100 + k));
+    }
+    return shapes;
+}
+
+TEST(PackTables, EveryShapeOfLengthsReadsBackThroughTheDecoder) {
+    const std::vector<Counts> shapes = tableShapes();
+    for (std::size_t a = 0; a < shapes.size(); ++a) {
+        const std::size_t b = (a * 7 + 3) % shapes.size();
+        SCOPED_TRACE("tables " + std::to_string(a) + " then " + std::to_string(b));
+        std::uint8_t lengths[2][404];
+        for (int k = 0; k < 2; ++k) {
+            std::size_t offset = 0;
+            for (std::size_t t = 0; t < 4; ++t) {
+                rar::buildCodeLengths(shapes[k ? b : a].data() + offset, kTableSymbols[t], 15, lengths[k] + offset);
+                offset += kTableSymbols[t];
+            }
+        }
+        Bytes packed, expected;
+        rar::BitOutput bits(packed);
+        std::mt19937 rng{unsigned(a)};
+        for (int k = 0; k < 2; ++k) {
+            bits.write(0, 1);  // an LZ block
+            rar::LengthTableCoding(lengths[k], k ? lengths[0] : nullptr, 404).write(bits);
+            std::uint32_t codes[299];
+            rar::assignCanonicalCodes(lengths[k], 299, codes);
+            std::vector<std::uint8_t> used;
+            for (unsigned v = 0; v < 256; ++v)
+                if (lengths[k][v]) used.push_back(std::uint8_t(v));
+            for (int i = 0; i < 300; ++i) {
+                const std::uint8_t v = used[rng() % used.size()];
+                bits.write(codes[v], lengths[k][v]);
+                expected.push_back(v);
+            }
+            bits.write(codes[256], lengths[k][256]);
+            if (k == 0) {
+                bits.write(1, 1);  // new tables follow
+            } else {
+                bits.write(0, 1);  // the entry ends
+                bits.write(1, 1);
+            }
+            bits.alignToByte();
+        }
+        rartest::MemoryInput in(packed);
+        rar::VectorSink out;
+        rar::makeUnpacker(29, 1 << 20)->unpack(in, out, expected.size(), false);
+        EXPECT_TRUE(out.bytes == expected);
+    }
 }
 
 TEST(Pack, OfficialDecoderReadsEveryMethodByteExact) {

@@ -77,4 +77,29 @@ void assignCanonicalCodes(const std::uint8_t* lengths, std::size_t symbols, std:
     for (std::size_t i = 0; i < symbols; ++i) codes[i] = lengths[i] ? next[lengths[i]]++ : 0;
 }
 
+void smoothCounts(const std::uint32_t* counts, std::size_t symbols, int toleranceSixteenths, std::uint32_t* out) {
+    constexpr std::size_t kShortestStretch = 4;  // a run of the code-length coding takes three or more
+    std::copy(counts, counts + symbols, out);
+    for (std::size_t start = 0; start < symbols;) {
+        if (counts[start] == 0) {
+            ++start;
+            continue;
+        }
+        std::uint64_t sum = counts[start];
+        std::size_t end = start + 1;
+        for (; end < symbols && counts[end] != 0; ++end) {
+            const std::uint64_t n = end - start, mean = (sum + n / 2) / n;
+            const std::uint64_t diff = counts[end] > mean ? counts[end] - mean : mean - counts[end];
+            if (diff * 16 > mean * std::uint64_t(toleranceSixteenths) + 16) break;
+            sum += counts[end];
+        }
+        if (end - start >= kShortestStretch) {
+            const std::uint64_t n = end - start;
+            const std::uint32_t mean = std::uint32_t(std::max<std::uint64_t>(1, (sum + n / 2) / n));
+            std::fill(out + start, out + end, mean);
+        }
+        start = end;
+    }
+}
+
 }  // namespace rar

@@ -13,4 +13,10 @@ void buildCodeLengths(const std::uint32_t* counts, std::size_t symbols, int maxL
 // length, then by symbol.
 void assignCanonicalCodes(const std::uint8_t* lengths, std::size_t symbols, std::uint32_t* codes);
 
+// Counts evened out over stretches of neighbouring symbols whose counts differ by less
+// than the tolerance (a fraction in 1/16ths of their mean): codes built from them give
+// the stretch one length, which the code-length coding sends as a run. Unused symbols
+// stay unused.
+void smoothCounts(const std::uint32_t* counts, std::size_t symbols, int toleranceSixteenths, std::uint32_t* out);
+
 }  // namespace rar

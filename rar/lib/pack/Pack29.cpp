@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 
 #include "pack/HuffmanLengths.h"
+#include "pack/LengthTableCoding.h"
+#include "pack/Pack29Slots.h"
 #include "pack/X86Filter.h"
 #include "unpack/LzTables.h"
 
@@ -13,7 +16,7 @@ namespace {
 constexpr std::size_t kMainSymbols = 299, kDistanceSymbols = 60, kLowSymbols = 17, kLengthSymbols = 28;
 constexpr std::size_t kTableSize = kMainSymbols + kDistanceSymbols + kLowSymbols + kLengthSymbols;
 constexpr int kMaxCodeLength = 15;
-constexpr std::uint32_t kEndOfBlock = 256, kFilterSymbol = 257, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
+constexpr std::uint32_t kEndOfBlock = 256, kFilterSymbol = 257, kLastMatch = 258, kFirstRepeat = 259, kFirstShort = 263, kFirstMatch = 271;
 
 constexpr std::uint32_t kMaxDistance = Pack29::kDictionarySize - 0x100;
 constexpr std::uint32_t kLookahead = 257 + 2;  // a match and the lazy look one further
@@ -34,25 +37,6 @@ std::uint32_t hash3(const std::uint8_t* p) {
 }
 std::uint32_t hash2(const std::uint8_t* p) { return std::uint32_t(p[0]) << 8 | p[1]; }
 
-struct Slots {
-    std::uint8_t length[256];  // slot of a length value 0..255
-    constexpr Slots() : length{} {
-        for (int slot = 0; slot < 28; ++slot)
-            for (int v = kLengthBase[slot]; v < kLengthBase[slot] + (1 << kLengthBits[slot]) && v < 256; ++v)
-                length[v] = std::uint8_t(slot);
-    }
-};
-constexpr Slots kSlots;
-
-int distanceSlot(std::uint32_t d) {  // d: the distance less one
-    return int(std::upper_bound(kDistance.base, kDistance.base + 60, d) - kDistance.base) - 1;
-}
-int shortSlot(std::uint32_t d) {  // d: the distance less one, below 256
-    int s = 7;
-    while (kShortBase[s] > d) --s;
-    return s;
-}
-
 // Code lengths assumed before any block was sent, and for symbols the last block left unused.
 constexpr std::uint8_t kAssumedMain = 9, kAssumedLiteral = 8, kAssumedDistance = 6, kAssumedLow = 4,
                        kAssumedLength = 4;
@@ -66,17 +50,10 @@ struct Pack29::Codes {
     void send(BitOutput& bits, std::size_t symbol) const { bits.write(codes[symbol], lengths[symbol]); }
 };
 
-void Pack29::Prices::assume(const std::uint8_t* lengths, const std::uint32_t* counts) {
+void Pack29::Prices::assume(const std::uint8_t* lengths) {
     auto price = [](std::uint8_t length, std::uint8_t assumed) { return length ? length : assumed; };
-    std::uint64_t literalBits = 0, literals = 0;
-    for (std::size_t i = 0; i < kMainSymbols; ++i) {
+    for (std::size_t i = 0; i < kMainSymbols; ++i)
         main[i] = price(lengths ? lengths[i] : 0, i < 256 ? kAssumedLiteral : kAssumedMain);
-        if (i < 256 && counts) {
-            literalBits += std::uint64_t(counts[i]) * main[i];
-            literals += counts[i];
-        }
-    }
-    literal16 = literals ? int(literalBits * 16 / literals) : kAssumedLiteral * 16;
     for (std::size_t i = 0; i < kDistanceSymbols; ++i)
         distance[i] = price(lengths ? lengths[kMainSymbols + i] : 0, kAssumedDistance);
     for (std::size_t i = 0; i < kLowSymbols; ++i)
@@ -108,6 +85,8 @@ int Pack29::Prices::shortCost(std::uint32_t distance) const {
     return 16 * (main[kFirstShort + slot] + kShortBits[slot]);
 }
 
+int Pack29::Prices::lastCost() const { return 16 * main[kLastMatch]; }
+
 Pack29::Pack29(int method)
     : method_(method),
       level_(packLevel(method)),
@@ -118,18 +97,20 @@ Pack29::Pack29(int method)
       prev_(Pack29::kDictionarySize, 0) {
     base_ = pos_ = end_ = inserted_ = entryStart_ = ready_ = entryOrigin_ = std::uint32_t(kDictionarySize);
     tokens_.reserve(kBlockTokens);
-    prices_.assume(nullptr, nullptr);
+    prices_.assume(nullptr);
 }
 
 void Pack29::startEntry(bool solid) {
     if (!solid) {
         entryStart_ = pos_;
         std::memset(recent_, 0, sizeof recent_);
+        lastLength_ = 0;
+        firstBlock_ = true;
     }
+    continued_ = solid;
     level_ = packLevel(method_, solid);
     entryOrigin_ = pos_;
     entryBytes_ = 0;
-    firstBlock_ = true;
     pendingValid_ = false;
     filtering_ = false;
     firstFilter_ = true;
@@ -140,7 +121,10 @@ void Pack29::write(const std::uint8_t* data, std::size_t size, std::vector<std::
     while (size > 0) {
         if (end_ - base_ == buf_.size() - 8) slide();
         std::size_t n = std::min<std::size_t>(size, buf_.size() - 8 - (end_ - base_));
-        if (entryBytes_ == 0) filtering_ = X86Filter::suits(data, size);
+        if (entryBytes_ == 0) {
+            filtering_ = X86Filter::suits(data, size);
+            level_ = packLevel(method_, continued_, looksBinary(data, size));
+        }
         std::memcpy(at(end_), data, n);
         end_ += std::uint32_t(n);
         data += n;
@@ -224,6 +208,14 @@ void Pack29::insertUpTo(std::uint32_t position) {
     }
 }
 
+void Pack29::prefetchHeads(std::uint32_t position) const {
+    if (position + 4 > ready_) return;
+    const std::uint8_t* p = buf_.data() + (position - base_);
+    __builtin_prefetch(&head_[hash4(p)]);
+    __builtin_prefetch(&head3_[hash3(p)]);
+    __builtin_prefetch(&head2_[hash2(p)]);
+}
+
 std::uint32_t Pack29::matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit) {
     const std::uint8_t* a = at(position);
     const std::uint8_t* b = a - distance;
@@ -289,6 +281,14 @@ std::size_t Pack29::collectMatches(std::uint32_t position, std::uint32_t limit, 
     return n;
 }
 
+// What the bytes would cost sent as literals.
+int Pack29::literalsCost(std::uint32_t position, std::uint32_t length) {
+    const std::uint8_t* p = at(position);
+    int cost = 0;
+    for (std::uint32_t i = 0; i < length; ++i) cost += prices_.literalCost(p[i]);
+    return cost;
+}
+
 Pack29::Choice Pack29::bestAt(std::uint32_t position) {
     Choice best;
     best.value = *at(position);
@@ -301,8 +301,12 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (d == 0 || d > reach) continue;
         std::uint32_t len = matchLength(position, d, limit);
         if (len < 2) continue;
-        int gain = int(len) * prices_.literal16 - prices_.repeatCost(i, len);
+        int gain = literalsCost(position, len) - prices_.repeatCost(i, len);
         if (gain > best.gain) best = {Kind::Repeat, i, len, gain};
+        if (i == 0 && lastLength_ != 0 && len >= lastLength_) {
+            gain = literalsCost(position, lastLength_) - prices_.lastCost();
+            if (gain > best.gain) best = {Kind::Last, 0, lastLength_, gain};
+        }
     }
 
     // Longer matches further back are taken only when they save more bits.
@@ -310,7 +314,7 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
     const std::size_t n = collectMatches(position, limit, reach, found);
     for (std::size_t k = 0; k < n; ++k) {
         if (found[k].length <= best.length) continue;
-        int gain = int(found[k].length) * prices_.literal16 - prices_.matchCost(found[k].distance, found[k].length);
+        int gain = literalsCost(position, found[k].length) - prices_.matchCost(found[k].distance, found[k].length);
         if (gain > best.gain) best = {Kind::Match, found[k].distance, found[k].length, gain};
     }
 
@@ -319,7 +323,7 @@ Pack29::Choice Pack29::bestAt(std::uint32_t position) {
         if (candidate < position && position - candidate <= std::min<std::uint32_t>(256, reach)) {
             std::uint32_t d = position - candidate;
             if (matchLength(position, d, 2) == 2) {
-                int gain = 2 * prices_.literal16 - prices_.shortCost(d);
+                int gain = literalsCost(position, 2) - prices_.shortCost(d);
                 if (gain > 0) best = {Kind::Short, d, 2, gain};
             }
         }
@@ -347,6 +351,9 @@ void Pack29::encode(bool final) {
                 c.value = *at(pos_);
             }
         }
+        // The next search and its lazy look start where this step ends.
+        prefetchHeads(pos_ + c.length);
+        prefetchHeads(pos_ + c.length + 1);
         take(c);
     }
 }
@@ -363,17 +370,20 @@ void Pack29::emit(const Choice& c) {
     switch (c.kind) {
     case Kind::Literal:
     case Kind::Filter:
+    case Kind::Last:
         break;
     case Kind::Repeat: {
         std::uint32_t d = recent_[c.value];
         for (std::uint32_t i = c.value; i > 0; --i) recent_[i] = recent_[i - 1];
         recent_[0] = d;
+        lastLength_ = c.length;
         break;
     }
     case Kind::Match:
     case Kind::Short:
         std::memmove(recent_ + 1, recent_, 3 * sizeof recent_[0]);
         recent_[0] = c.value;
+        lastLength_ = c.length;
         break;
     }
 }
@@ -398,6 +408,9 @@ void Pack29::writeBlock(bool last) {
             switch (t.kind) {
             case Kind::Literal:
                 symbol(kMain, t.value);
+                break;
+            case Kind::Last:
+                symbol(kMain, kLastMatch);
                 break;
             case Kind::Filter:
                 symbol(kMain, kFilterSymbol);
@@ -442,17 +455,17 @@ void Pack29::writeBlock(bool last) {
         symbol(kMain, kEndOfBlock);
     };
     walk();
-    buildCodeLengths(counts + kMain, kMainSymbols, kMaxCodeLength, codes.lengths + kMain);
-    buildCodeLengths(counts + kDist, kDistanceSymbols, kMaxCodeLength, codes.lengths + kDist);
-    buildCodeLengths(counts + kLow, kLowSymbols, kMaxCodeLength, codes.lengths + kLow);
-    buildCodeLengths(counts + kLen, kLengthSymbols, kMaxCodeLength, codes.lengths + kLen);
+    const LengthTableCoding tables = chooseLengths(counts, codes.lengths);
     assignCanonicalCodes(codes.lengths + kMain, kMainSymbols, codes.codes + kMain);
     assignCanonicalCodes(codes.lengths + kDist, kDistanceSymbols, codes.codes + kDist);
     assignCanonicalCodes(codes.lengths + kLow, kLowSymbols, codes.codes + kLow);
     assignCanonicalCodes(codes.lengths + kLen, kLengthSymbols, codes.codes + kLen);
 
-    writeTables(codes.lengths);
-    prices_.assume(codes.lengths, counts);  // what the next block's symbols will likely cost
+    bits_.write(0, 1);  // an LZ block, not PPM
+    tables.write(bits_);
+    std::memcpy(oldLengths_, codes.lengths, kTableSize);
+    firstBlock_ = false;
+    prices_.assume(codes.lengths);  // what the next block's symbols will likely cost
     sending = true;
     walk();  // ends with the end-of-block symbol
     if (last) {
@@ -466,69 +479,47 @@ void Pack29::writeBlock(bool last) {
     filterRecords_.clear();
 }
 
-// The block header: LZ, whether lengths are changes to the last block's, the code of
-// the length symbols (20 lengths of four bits, runs of zeros folded), then the lengths.
-void Pack29::writeTables(const std::uint8_t* lengths) {
-    const bool delta = !firstBlock_;
-    if (!delta) std::memset(oldLengths_, 0, sizeof oldLengths_);
-    // Symbols 0..15 add to the old length (mod 16), 16/17 repeat the previous length,
-    // 18/19 write zeros; runs of 3..10 take 3 extra bits, 11..138 take 7.
-    struct Item {
-        std::uint8_t symbol, extraBits;
-        std::uint8_t extra;
+// The code lengths of least cost, tables and symbols together: the optimal codes for the
+// counts, or codes evened out over neighbouring symbols when their runs make the tables
+// cheaper by more than the symbols lose. The first block's lengths are sent whole.
+LengthTableCoding Pack29::chooseLengths(const std::uint32_t* counts, std::uint8_t* lengths) {
+    static constexpr std::size_t kOffset[4] = {0, kMainSymbols, kMainSymbols + kDistanceSymbols,
+                                               kMainSymbols + kDistanceSymbols + kLowSymbols};
+    static constexpr std::size_t kSize[4] = {kMainSymbols, kDistanceSymbols, kLowSymbols, kLengthSymbols};
+    auto build = [](const std::uint32_t* c, std::uint8_t* l) {
+        for (int t = 0; t < 4; ++t) buildCodeLengths(c + kOffset[t], kSize[t], kMaxCodeLength, l + kOffset[t]);
     };
-    std::vector<Item> items;
-    for (std::size_t i = 0; i < kTableSize;) {
-        std::size_t run = 0;
-        if (lengths[i] == 0) {
-            while (i + run < kTableSize && run < 138 && lengths[i + run] == 0) ++run;
-            if (run >= 3) {
-                items.push_back(run <= 10 ? Item{18, 3, std::uint8_t(run - 3)} : Item{19, 7, std::uint8_t(run - 11)});
-                i += run;
-                continue;
-            }
-        } else if (i > 0) {
-            while (i + run < kTableSize && run < 138 && lengths[i + run] == lengths[i - 1]) ++run;
-            // A length unchanged from the last block is one cheap symbol: keep the run for real runs.
-            if (run >= 3 && !(delta && run < 6 && lengths[i] == oldLengths_[i])) {
-                items.push_back(run <= 10 ? Item{16, 3, std::uint8_t(run - 3)} : Item{17, 7, std::uint8_t(run - 11)});
-                i += run;
-                continue;
-            }
-        }
-        items.push_back({std::uint8_t((lengths[i] - oldLengths_[i]) & 15), 0, 0});
-        ++i;
+    auto symbolBits = [counts](const std::uint8_t* l) {
+        std::size_t bits = 0;
+        for (std::size_t i = 0; i < kTableSize; ++i) bits += std::size_t(counts[i]) * l[i];
+        return bits;
+    };
+    // Each candidate as changes to the last block's lengths, when there are any the
+    // decoder keeps, and from nothing (after unrelated data that is often cheaper).
+    std::optional<LengthTableCoding> best;
+    std::size_t bestBits = SIZE_MAX;
+    auto weigh = [&](const std::uint8_t* candidate) {
+        const std::size_t data = symbolBits(candidate);
+        auto consider = [&](const std::uint8_t* old) {
+            LengthTableCoding coding(candidate, old, kTableSize);
+            if (coding.bits() + data >= bestBits) return;
+            bestBits = coding.bits() + data;
+            best = std::move(coding);
+            if (candidate != lengths) std::memcpy(lengths, candidate, kTableSize);
+        };
+        consider(nullptr);
+        if (!firstBlock_) consider(oldLengths_);
+    };
+    build(counts, lengths);
+    weigh(lengths);
+    for (int tolerance : {4, 8}) {
+        std::uint32_t even[kTableSize];
+        std::uint8_t candidate[kTableSize];
+        for (int t = 0; t < 4; ++t) smoothCounts(counts + kOffset[t], kSize[t], tolerance, even + kOffset[t]);
+        build(even, candidate);
+        weigh(candidate);
     }
-    std::uint32_t counts[20] = {};
-    for (const Item& it : items) ++counts[it.symbol];
-    std::uint8_t preLengths[20];
-    std::uint32_t preCodes[20];
-    buildCodeLengths(counts, 20, 15, preLengths);
-    assignCanonicalCodes(preLengths, 20, preCodes);
-
-    bits_.write(0, 1);               // an LZ block, not PPM
-    bits_.write(delta ? 1 : 0, 1);  // lengths are changes to the last ones
-    for (std::size_t i = 0; i < 20;) {
-        if (preLengths[i] == 0) {
-            std::size_t run = 0;
-            while (i + run < 20 && run < 17 && preLengths[i + run] == 0) ++run;
-            if (run >= 3) {
-                bits_.write(15, 4);
-                bits_.write(std::uint32_t(run - 2), 4);
-                i += run;
-                continue;
-            }
-        }
-        bits_.write(preLengths[i], 4);
-        if (preLengths[i] == 15) bits_.write(0, 4);  // 15 itself, not a run of zeros
-        ++i;
-    }
-    for (const Item& it : items) {
-        bits_.write(preCodes[it.symbol], preLengths[it.symbol]);
-        if (it.extraBits) bits_.write(it.extra, it.extraBits);
-    }
-    std::memcpy(oldLengths_, lengths, kTableSize);
-    firstBlock_ = false;
+    return std::move(*best);
 }
 
 }  // namespace rar

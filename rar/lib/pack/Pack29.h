@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "pack/BitOutput.h"
+#include "pack/LengthTableCoding.h"
 #include "pack/PackLevel.h"
 
 namespace rar {
@@ -34,7 +35,8 @@ private:
     // Lengths of distant matches are sent shortened by one from 0x2000 and by two from 0x40000.
     static std::uint32_t lengthBonus(std::uint32_t distance) { return (distance >= 0x2000) + (distance >= 0x40000); }
 
-    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short, Filter };
+    // Last: the last match again, its distance (the newest recent one) and its length.
+    enum class Kind : std::uint8_t { Literal, Match, Repeat, Short, Last, Filter };
     struct Token {
         std::uint32_t value;  // the byte, the distance, the index of the repeated distance or of the filter record
         std::uint16_t length;
@@ -50,14 +52,14 @@ private:
     // Code lengths of the last block, as the cost of each symbol when weighing matches.
     struct Prices {
         int main[299], distance[60], low[17], length[28];
-        int literal16;  // a literal's average cost, sixteenths of a bit
-        void assume(const std::uint8_t* lengths, const std::uint32_t* counts);
+        void assume(const std::uint8_t* lengths);
         int literalCost(std::uint8_t byte) const { return 16 * main[byte]; }
         int matchCost(std::uint32_t distance, std::uint32_t length) const;
         int distanceCost(std::uint32_t distance) const;  // a match's cost is the two added
         int matchLengthCost(std::uint32_t distance, std::uint32_t length) const;
         int repeatCost(std::uint32_t index, std::uint32_t length) const;
         int shortCost(std::uint32_t distance) const;
+        int lastCost() const;
     };
 
     std::uint8_t* at(std::uint32_t position) { return buf_.data() + (position - base_); }
@@ -72,15 +74,19 @@ private:
     std::uint32_t reachAt(std::uint32_t position) const;
     std::size_t collectMatches(std::uint32_t position, std::uint32_t limit, std::uint32_t reach, Found* out);
     Choice bestAt(std::uint32_t position);
+    int literalsCost(std::uint32_t position, std::uint32_t length);
     std::uint32_t matchLength(std::uint32_t position, std::uint32_t distance, std::uint32_t limit);
     void insertUpTo(std::uint32_t position);
+    // Loads the hash heads the match search at a position a few steps on will read.
+    void prefetchHeads(std::uint32_t position) const;
     void emit(const Choice& c);
     void take(const Choice& c);
     void parseWindow(std::uint32_t limit);
     void writeBlock(bool last);
-    void writeTables(const std::uint8_t* lengths);
+    LengthTableCoding chooseLengths(const std::uint32_t* counts, std::uint8_t* lengths);
 
     int method_;
+    bool continued_ = false;  // the entry goes on from the one before (solid)
     PackLevel level_;
     std::vector<std::uint8_t> buf_;
     std::vector<std::uint32_t> head_, head2_, head3_, prev_;
@@ -104,6 +110,7 @@ private:
     std::vector<std::vector<std::uint8_t>> filterRecords_;
 
     std::uint32_t recent_[4] = {};  // the decoder's four recent distances, newest first
+    std::uint32_t lastLength_ = 0;  // the length of the last match (0: none yet)
     std::vector<Token> tokens_;
     Prices prices_;
     // A position of the parse window: the cheapest way found to reach it, the last step
@@ -113,9 +120,12 @@ private:
         std::uint32_t from, value, length;
         Kind kind;
         std::uint32_t recent[4];
+        std::uint32_t lastLength;
     };
     std::vector<Node> nodes_;
     std::vector<Choice> path_;
+    // No tables sent since the decoder started afresh; after them, even a solid entry's
+    // first tables are sent as changes to the last ones, which the decoder keeps.
     bool firstBlock_ = true;
     std::uint8_t oldLengths_[404] = {};
     std::vector<std::uint8_t> packed_;

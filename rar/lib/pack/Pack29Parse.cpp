@@ -6,11 +6,27 @@
 #include <cstring>
 
 #include "pack/Pack29.h"
+#include "pack/Pack29Slots.h"
 
 namespace rar {
 namespace {
 
 constexpr std::uint32_t kWindow = 4096;
+// The hash heads of a position a few steps on are loaded while this one is weighed:
+// nearly every lookup of them would miss the cache.
+constexpr std::uint32_t kPrefetchAhead = 8;
+
+// The lengths a step is weighed at: every one up to kEveryLength, then the last of each
+// length slot (all of a slot cost the same) and the longest.
+constexpr std::uint32_t kEveryLength = 12;
+std::uint32_t nextLength(std::uint32_t length, std::uint32_t least, std::uint32_t longest) {
+    if (length >= longest) return length + 1;
+    if (length < kEveryLength) return length + 1;
+    const std::uint32_t v = length + 1 - least;  // the sent value of the next length
+    const int slot = kSlots.length[std::min<std::uint32_t>(v, 255)];
+    const std::uint32_t slotEnd = kLengthBase[slot] + (1u << kLengthBits[slot]) - 1 + least;
+    return std::min(slotEnd, longest);
+}
 
 }  // namespace
 
@@ -21,9 +37,11 @@ void Pack29::parseWindow(std::uint32_t limit) {
         end = std::min(end, filterBlocks_.front().start);
     const std::uint32_t size = end - start;
     if (nodes_.size() < kWindow + 1) nodes_.resize(kWindow + 1);
-    for (std::uint32_t j = 1; j <= size; ++j) nodes_[j].cost = INT_MAX;
+    // Nodes are cleared as steps come to reach them: most windows end early, at a long match.
+    std::uint32_t cleared = 0;
     nodes_[0].cost = 0;
     std::memcpy(nodes_[0].recent, recent_, sizeof recent_);
+    nodes_[0].lastLength = lastLength_;
 
     auto relax = [&](std::uint32_t from, std::uint32_t length, int cost, Kind kind, std::uint32_t value) {
         Node& n = nodes_[from + length];
@@ -45,23 +63,28 @@ void Pack29::parseWindow(std::uint32_t limit) {
             // The recent distances after the step that reached this position.
             const Node& f = nodes_[n.from];
             std::memcpy(n.recent, f.recent, sizeof n.recent);
+            n.lastLength = f.lastLength;
             if (n.kind == Kind::Match || n.kind == Kind::Short) {
                 std::memmove(n.recent + 1, n.recent, 3 * sizeof n.recent[0]);
                 n.recent[0] = n.value;
+                n.lastLength = n.length;
             } else if (n.kind == Kind::Repeat) {
                 std::uint32_t d = n.recent[n.value];
                 for (std::uint32_t r = n.value; r > 0; --r) n.recent[r] = n.recent[r - 1];
                 n.recent[0] = d;
+                n.lastLength = n.length;
             }
         }
         const std::uint32_t position = start + j;
         insertUpTo(position);
+        prefetchHeads(position + kPrefetchAhead);
         const int base = n.cost;
         const std::uint8_t byte = *at(position);
-        relax(j, 1, base + prices_.literalCost(byte), Kind::Literal, byte);
 
         const std::uint32_t fullLimit = matchLimit(position);
         const std::uint32_t within = std::min(fullLimit, end - position);
+        for (; cleared < j + std::max<std::uint32_t>(within, 1); ++cleared) nodes_[cleared + 1].cost = INT_MAX;
+        relax(j, 1, base + prices_.literalCost(byte), Kind::Literal, byte);
         if (fullLimit < 2) continue;
         const std::uint32_t reach = reachAt(position);
         bool longOne = false;
@@ -70,8 +93,11 @@ void Pack29::parseWindow(std::uint32_t limit) {
             if (d == 0 || d > reach) continue;
             std::uint32_t len = matchLength(position, d, fullLimit);
             if (len >= std::uint32_t(level_.niceLength)) longOne = true;
+            if (r == 0 && n.lastLength != 0 && len >= n.lastLength && n.lastLength <= within)
+                relax(j, n.lastLength, base + prices_.lastCost(), Kind::Last, 0);
             len = std::min(len, within);
-            for (std::uint32_t l = 2; l <= len; ++l) relax(j, l, base + prices_.repeatCost(r, l), Kind::Repeat, r);
+            for (std::uint32_t l = 2; l <= len; l = nextLength(l, 2, len))
+                relax(j, l, base + prices_.repeatCost(r, l), Kind::Repeat, r);
         }
         if (!longOne) {
             std::uint32_t candidate = head2_[std::uint32_t(byte) << 8 | at(position)[1]];
@@ -85,7 +111,8 @@ void Pack29::parseWindow(std::uint32_t limit) {
                 const std::uint32_t d = found[k].distance;
                 const std::uint32_t top = std::min(found[k].length, within);
                 const int far = base + prices_.distanceCost(d);
-                for (std::uint32_t l = std::max(shorter + 1, 3 + lengthBonus(d)); l <= top; ++l)
+                const std::uint32_t least = 3 + lengthBonus(d);
+                for (std::uint32_t l = std::max(shorter + 1, least); l <= top; l = nextLength(l, least, top))
                     relax(j, l, far + prices_.matchLengthCost(d, l), Kind::Match, d);
                 shorter = found[k].length;
             }
