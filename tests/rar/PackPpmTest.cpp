@@ -16,6 +16,7 @@
 #include "streams/ByteSource.h"
 #include "streams/DataSink.h"
 #include "support/ArchiveContents.h"
+#include "support/ArchiveOf.h"
 #include "support/OfficialDecoder.h"
 #include "support/PackedStream.h"
 #include "support/Sha256.h"
@@ -177,10 +178,8 @@ TEST(PackPpm, ModelRestartsAndTheSecondOrderReadBack) {
 
 namespace {
 
-struct Input {
-    std::string name;
-    Bytes data;
-};
+using Input = rartest::NamedBytes;
+using rartest::archiveOf;
 
 const std::vector<Input>& mixedInputs() {
     static const std::vector<Input> v = {
@@ -193,23 +192,6 @@ const std::vector<Input>& mixedInputs() {
         {"notes.txt", prose(3000, 13)},
     };
     return v;
-}
-
-Bytes archiveOf(const std::vector<Input>& files, int method, bool solid, const std::string& password, bool hp) {
-    rar::MemoryOutput out;
-    rar::WriterOptions options;
-    options.method = method;
-    options.solid = solid;
-    options.password = password;
-    options.encryptHeaders = hp;
-    options.randomBytes = [](std::uint8_t* d, std::size_t n) { std::memset(d, 9, n); };
-    rar::ArchiveWriter writer(out, options);
-    for (const auto& f : files) {
-        rar::MemorySource in(f.data);
-        writer.addFile(f.name, in, f.data.size(), 1700000000);
-    }
-    writer.finish();
-    return out.bytes;
 }
 
 struct ArchiveCase {

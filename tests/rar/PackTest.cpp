@@ -18,6 +18,7 @@
 #include "streams/ByteSource.h"
 #include "streams/DataSink.h"
 #include "support/ArchiveContents.h"
+#include "support/ArchiveOf.h"
 #include "support/OfficialDecoder.h"
 #include "support/Sha256.h"
 #include "support/TestFiles.h"
@@ -119,10 +120,8 @@ Bytes program(std::size_t size, unsigned seed) {
     return b;
 }
 
-struct Input {
-    std::string name;
-    Bytes data;
-};
+using Input = rartest::NamedBytes;
+using rartest::archiveOf;
 
 const std::vector<Input>& inputs() {
     static const std::vector<Input> v = {
@@ -140,22 +139,6 @@ const std::vector<Input>& inputs() {
         {"program-again", program(20000, 13)},  // filtered again at its own file offsets when solid
     };
     return v;
-}
-
-Bytes archiveOf(const std::vector<Input>& files, int method, bool solid, const std::string& password) {
-    rar::MemoryOutput out;
-    rar::WriterOptions options;
-    options.method = method;
-    options.solid = solid;
-    options.password = password;
-    options.randomBytes = [](std::uint8_t* d, std::size_t n) { std::memset(d, 7, n); };
-    rar::ArchiveWriter writer(out, options);
-    for (const auto& f : files) {
-        rar::MemorySource in(f.data);
-        writer.addFile(f.name, in, f.data.size(), 1700000000);
-    }
-    writer.finish();
-    return out.bytes;
 }
 
 using rartest::extractedContents;
