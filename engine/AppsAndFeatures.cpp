@@ -2,6 +2,7 @@
 
 #include "engine/InstalledFiles.h"
 #include "engine/ProductFacts.h"
+#include "platform/PumpedWork.h"
 #include "platform/RegistryKey.h"
 #include "platform/RegistryTree.h"
 
@@ -18,8 +19,13 @@ TRegistryValues RegisterUninstallEntry(const std::wstring& aInstallFolder, const
         {L"UninstallString", uninstaller},
         {L"QuietUninstallString", uninstaller + L" /S"},
     };
+    // A look at every installed file: a tenth of a second for a product of some
+    // hundred files under Wine, longer than the window may go unanswered. Only the
+    // installation's steps come here, with every button of the window disabled.
+    uint32_t sizeKiB = 0;
+    RunPumpingMessages([&] { sizeKiB = InstalledSizeKiB(aInstallFolder); });
     const std::vector<std::pair<std::wstring, DWORD>> numbers = {
-        {L"EstimatedSize", InstalledSizeKiB(aInstallFolder)},
+        {L"EstimatedSize", sizeKiB},
         // The installer itself updates and repairs; the entry offers only removal.
         {L"NoModify", 1},
         {L"NoRepair", 1},
