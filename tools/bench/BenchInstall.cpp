@@ -15,6 +15,8 @@
 #include "platform/Files.h"
 #include "platform/TextConv.h"
 
+#include "BenchClock.h"
+
 #include <windows.h>
 #include <bcrypt.h>
 #include <psapi.h>
@@ -48,14 +50,6 @@ public:
 private:
     std::wstring fFolder;
 };
-
-double Seconds()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 double PeakWorkingSetMiB()
 {

@@ -8,6 +8,8 @@
 #include "streams/CpuFeatures.h"
 #include "streams/Crc32.h"
 
+#include "BenchClock.h"
+
 #include <windows.h>
 #include <bcrypt.h>
 
@@ -18,14 +20,6 @@
 #include <vector>
 
 namespace {
-
-double Seconds()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 constexpr DWORD kMiB = 1 << 20;
 

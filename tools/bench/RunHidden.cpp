@@ -4,20 +4,14 @@
 // program nor the shell counts. --detached starts it without any console instead, to
 // show what the console costs.
 //   bench-rar-run.exe [--detached] <program> [arguments...]
+#include "BenchClock.h"
+
 #include <windows.h>
 
 #include <cstdio>
 #include <string>
 
 namespace {
-
-double Seconds()
-{
-    LARGE_INTEGER now, frequency;
-    QueryPerformanceCounter(&now);
-    QueryPerformanceFrequency(&frequency);
-    return double(now.QuadPart) / double(frequency.QuadPart);
-}
 
 // Arguments quoted for CreateProcess; none of the benchmark's contain quotes.
 std::wstring CommandLine(int first, int argc, wchar_t** argv)
