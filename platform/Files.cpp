@@ -108,7 +108,12 @@ public:
             fError = ERROR_ACCESS_DENIED;
             return;
         }
-        HANDLE file = CreateFileW(aPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+        // Made as new where nothing is in the way: Wine turns CREATE_ALWAYS into an open and
+        // a truncation to zero, after which ext4 pushes the whole file to disk at its close
+        // (its guard for files rewritten in place), some 0.12 s per 300 MB.
+        HANDLE file = CreateFileW(aPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (file == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_EXISTS)
+            file = CreateFileW(aPath.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE) fError = GetLastError();
         else fFile.Reset(file);
     }

@@ -21,6 +21,11 @@ std::intptr_t openHandle(const std::string& path, DWORD access, DWORD dispositio
 File File::openForReading(const std::string& path) { return File(openHandle(path, GENERIC_READ, OPEN_EXISTING)); }
 
 File File::create(const std::string& path) {
+    // A new file is made as new: Wine makes CREATE_ALWAYS an open and a truncation to
+    // zero, after which ext4 pushes the whole file to disk when it is closed (its guard
+    // for files rewritten in place), some 0.12 s per 300 MB.
+    File made(openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW));
+    if (made.isOpen() || GetLastError() != ERROR_FILE_EXISTS) return made;
     return File(openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS));
 }
 
