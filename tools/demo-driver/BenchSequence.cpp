@@ -102,6 +102,10 @@ int wmain(int argc, wchar_t** argv)
     // extraction) keeps the What's-new page up.
     double slowestAnswer = 0, slowestExtracting = 0, slowestStaging = 0;
     std::wstring slowestStep;
+    // The time the installer's own wait window stood alone (its wait after the remote-assistance
+    // tool; the one after the E-Imzo setup's start lies within the setup's time on screen).
+    double waitWindowAlone = 0;
+    Clock::time_point lastLook = Clock::now();
     for (TPage page = run.ActivePage(); page != TPage::Finish; page = run.ActivePage()) {
         const bool staging = page == TPage::News;
         const HWND gauge = run.Control(idG1);
@@ -132,6 +136,11 @@ int wmain(int argc, wchar_t** argv)
             return 1;
         }
         const bool setupOnScreen = FindWindowTitled(L"E-Imzo") != nullptr;
+        const HWND waitWindow = FindWindowTitled(L"Запуск приложения ...");
+        const auto looked = Clock::now();
+        if (!setupOnScreen && waitWindow != nullptr && IsWindowVisible(waitWindow))
+            waitWindowAlone += Seconds(looked - lastLook);
+        lastLook = looked;
         if (setupOnScreen && setupShown == Clock::time_point{}) setupShown = Clock::now();
         // The process-list wait begins once the three-second wait window has closed.
         if (setupOnScreen && waitStart == Clock::time_point{} && Clock::now() - setupShown > 3500ms) {
@@ -176,8 +185,8 @@ int wmain(int argc, wchar_t** argv)
     Print(L"installed tree: " + std::to_wstring(files) + L" files, " + Fixed(bytes / 1e6, 1) + L" MB");
     Print(L"sequence, \"Установить\" to the Finish page: " + Fixed(sequence, 2) + L" s");
     Print(L"  of which the E-Imzo setup on screen: " + Fixed(setupTime, 2) +
-          L" s; the sequence without it and without the two 3-s wait windows: " +
-          Fixed(sequence - setupTime - 6, 2) + L" s");
+          L" s; the installer's wait window alone: " + Fixed(waitWindowAlone, 2) +
+          L" s; the sequence without both: " + Fixed(sequence - setupTime - waitWindowAlone, 2) + L" s");
     Print(L"copying the installed tree once: " + Fixed(copy, 2) + L" s");
     Print(L"longest answer of the window to a sent message: " + Fixed(slowestExtracting * 1000, 0) +
           L" ms while an archive was unpacked, " + Fixed(slowestStaging * 1000, 0) +
