@@ -1,12 +1,14 @@
 // What each stage of an extraction costs on its own under Wine, for tools/bench-rar:
 // the key derivation, reading the archive, decrypting it (the extractor's AES and the
 // platform's CNG), its CRC-32 and writing as many bytes, each over the archive's size.
+// The walk past every header as the trial extraction does it, its keys derived before.
 // Writes go into a new file as the extractor's do, the close timed apart; one pass over
 // an old file shows what its truncation costs at the close under Wine and ext4.
 //   bench-rar-stages.exe <archive> <password> <scratch file>
 #include "crypto/AesCbc.h"
 #include "crypto/CngCbcDecryptor.h"
 #include "crypto/KeyDerivation.h"
+#include "format/ArchiveReader.h"
 #include "streams/CpuFeatures.h"
 #include "streams/Crc32.h"
 
@@ -131,6 +133,25 @@ int wmain(int argc, wchar_t** argv)
         };
         std::printf("  %-44s %6.3f s\n", "key derivation (one salt)",
                     fastest([&] { rar::deriveRar29Key(password, rar::Salt{1, 2, 3, 4, 5, 6, 7, 8}); }));
+
+        // What the trial extraction pays for the headers it walks past: every header read
+        // and decrypted, the data skipped; the keys derived beforehand, so only the walk counts.
+        {
+            std::string utf8;
+            for (const wchar_t* c = argv[1]; *c; ++c) utf8 += char(*c);  // ASCII paths only
+            rar::KeyCache keys;
+            int headers = 0;
+            auto walk = [&] {
+                rar::FileSource source(utf8);
+                rar::ArchiveReader reader(source, password, &keys);
+                rar::ArchiveEntry entry;
+                for (headers = 0; reader.nextEntry(entry);) ++headers;
+            };
+            walk();
+            const double seconds = fastest(walk);
+            std::printf("  %-44s %6.3f s\n", ("walk past " + std::to_string(headers) + " entries' headers (keys known)").c_str(),
+                        seconds);
+        }
 
         for (DWORD call : {DWORD(64) << 10, kMiB})
             report(call == kMiB ? "ReadFile, 1 MiB calls" : "ReadFile, 64 KiB calls",
