@@ -4,6 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <random>
 #include <sstream>
 
@@ -12,6 +16,7 @@
 #include "format/ArchiveWriter.h"
 #include "streams/Crc32.h"
 #include "streams/RarError.h"
+#include "streams/WriteBehind.h"
 #include "support/ArchiveBuilder.h"
 #include "support/ArchiveContents.h"
 #include "support/TestFiles.h"
@@ -332,6 +337,146 @@ TEST(ArchiveReader, StreamsThroughAFixedBuffer) {
     reader.extract(e, sink);
     EXPECT_EQ(sink.total, size);
     EXPECT_LE(sink.largest, rar::ArchiveReader::kChunkSize);
+}
+
+// Faults in the middle of an entry larger than all the write-behind buffers together,
+// while the second thread still writes: each ends the entry with its own error, the
+// sink is left alone from then on (it is freed at once; a late write would be caught
+// by the sanitizers) and, where the archive can still be read, the same reader goes
+// on with the next entry.
+class FaultySource : public rar::ByteSource {
+public:
+    enum class Fault { None, ReadError, Shrunk };
+    FaultySource(const std::vector<std::uint8_t>& bytes, Fault fault, std::uint64_t at)
+        : inner_(bytes), fault_(fault), at_(at) {}
+    std::uint64_t size() const override { return inner_.size(); }
+    std::size_t readAt(std::uint64_t offset, std::uint8_t* out, std::size_t size) override {
+        if (fault_ == Fault::ReadError && offset + size > at_ && !failed_) {
+            failed_ = true;  // once: a disk that answers again
+            throw rar::RarError(rar::ErrorKind::Io, "cannot read the archive");
+        }
+        if (fault_ == Fault::Shrunk) {
+            // The file was cut after it was opened: its size says more than there is.
+            if (offset >= at_) return 0;
+            size = std::size_t(std::min<std::uint64_t>(size, at_ - offset));
+        }
+        return inner_.readAt(offset, out, size);
+    }
+
+private:
+    rar::MemorySource inner_;
+    Fault fault_;
+    std::uint64_t at_;
+    bool failed_ = false;
+};
+
+struct WriteRefused : std::runtime_error {
+    WriteRefused() : std::runtime_error("write refused") {}
+};
+
+class CountingSink : public rar::DataSink {
+public:
+    explicit CountingSink(std::size_t failAfter) : failAfter_(failAfter) {}
+    void write(const std::uint8_t*, std::size_t size) override {
+        if (refused) ++writesAfterRefusal;
+        received += size;
+        if (received >= failAfter_) {
+            refused = true;
+            throw WriteRefused();
+        }
+    }
+    std::size_t received = 0;
+    bool refused = false;
+    int writesAfterRefusal = 0;
+
+private:
+    std::size_t failAfter_;
+};
+
+TEST(ArchiveReader, FaultInsideALargeEntryEndsItWithItsOwnError) {
+    using Fault = FaultySource::Fault;
+    const std::size_t size = (rar::WriteBehind::kBufferCount + 2) * rar::WriteBehind::kBufferSize + 123;
+    const auto big = pseudoRandom(size, 11);
+    const auto after = rartest::bytesOf("the entry after it");
+    constexpr std::size_t kNever = ~std::size_t(0);
+    enum class Expect { Crc, WrongPassword, SinkError, Io, Truncated };
+    struct Case {
+        const char* name;
+        Protection protection;
+        bool flipData;        // one byte in the middle of the entry's data
+        std::size_t sinkFailsAfter;
+        Fault sourceFault;
+        Expect expect;
+        bool nextEntryReadable;
+    };
+    const Case cases[] = {
+        {"CRC mismatch at the end, plain", Protection::None, true, kNever, Fault::None, Expect::Crc, true},
+        {"CRC mismatch at the end, encrypted", Protection::Data, true, kNever, Fault::None, Expect::WrongPassword,
+         true},
+        {"write failure mid-entry, plain", Protection::None, false, 3 * rar::WriteBehind::kBufferSize, Fault::None,
+         Expect::SinkError, true},
+        {"write failure mid-entry, encrypted", Protection::Data, false, size / 2, Fault::None, Expect::SinkError,
+         true},
+        {"write failure on the last bytes", Protection::Data, false, size, Fault::None, Expect::SinkError, true},
+        {"read error mid-entry", Protection::Data, false, kNever, Fault::ReadError, Expect::Io, true},
+        {"archive cut mid-entry after it was opened", Protection::Data, false, kNever, Fault::Shrunk,
+         Expect::Truncated, false},
+        {"archive cut mid-entry, plain", Protection::None, false, kNever, Fault::Shrunk, Expect::Truncated, false},
+    };
+    std::map<Protection, std::vector<std::uint8_t>> archives;
+    rar::KeyCache keys;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (!archives.count(c.protection))
+            archives[c.protection] = rartest::buildArchive(
+                {{"big.bin", big, false}, {"after.txt", after, false}}, c.protection, "pw", kSaltSeed);
+        auto archive = archives[c.protection];
+        std::uint64_t dataOffset = 0;
+        {
+            rar::MemorySource plain(archive);
+            rar::ArchiveReader reader(plain, "pw", &keys);
+            rar::ArchiveEntry e;
+            ASSERT_TRUE(reader.nextEntry(e));
+            dataOffset = e.dataOffset;
+        }
+        const std::uint64_t middle = dataOffset + size / 2;
+        if (c.flipData) archive[std::size_t(middle)] ^= 0x40;
+        FaultySource source(archive, c.sourceFault, middle);
+        rar::ArchiveReader reader(source, "pw", &keys);
+        rar::ArchiveEntry e;
+        ASSERT_TRUE(reader.nextEntry(e));
+        auto sink = std::make_unique<CountingSink>(c.sinkFailsAfter);
+        std::optional<Expect> got;
+        try {
+            reader.extract(e, *sink);
+        } catch (const WriteRefused&) {
+            got = Expect::SinkError;
+        } catch (const rar::RarError& error) {
+            switch (error.kind()) {
+                case rar::ErrorKind::DataCrc: got = Expect::Crc; break;
+                case rar::ErrorKind::WrongPassword: got = Expect::WrongPassword; break;
+                case rar::ErrorKind::Io: got = Expect::Io; break;
+                case rar::ErrorKind::Truncated: got = Expect::Truncated; break;
+                default: FAIL() << "unexpected error: " << error.what();
+            }
+        }
+        ASSERT_TRUE(got) << "the fault went unnoticed";
+        EXPECT_EQ(int(*got), int(c.expect));
+        if (c.flipData) {
+            EXPECT_EQ(sink->received, size) << "a CRC mismatch is known after the last byte";
+        }
+        if (c.expect == Expect::Io || c.expect == Expect::Truncated) {
+            EXPECT_LT(sink->received, size) << "bytes past the fault reached the sink";
+        }
+        EXPECT_EQ(sink->writesAfterRefusal, 0);
+        sink.reset();
+        if (!c.nextEntryReadable) continue;
+        ASSERT_TRUE(reader.nextEntry(e));
+        EXPECT_EQ(e.name, "after.txt");
+        rar::VectorSink next;
+        reader.extract(e, next);
+        EXPECT_EQ(next.bytes, after);
+    }
 }
 
 }  // namespace

@@ -21,9 +21,12 @@ namespace rar {
 class WriteBehind : public DataSink {
 public:
     // Buffers change hands a megabyte at a time; the target gets them in slices that
-    // stay in the processor's cache between the checksum and the write's copy.
+    // stay in the processor's cache between the checksum and the write's copy. Under
+    // Wine every write is a call through its layers: 256 KiB slices took 0.11 s where
+    // 64 KiB ones took 0.125-0.13 s for 314 MB with the reads and decryption beside
+    // them; a whole megabyte per write was no faster.
     static constexpr std::size_t kBufferSize = std::size_t(1) << 20;
-    static constexpr std::size_t kSliceSize = std::size_t(64) << 10;
+    static constexpr std::size_t kSliceSize = std::size_t(256) << 10;
     static constexpr std::size_t kBufferCount = 4;
 
     WriteBehind();
