@@ -115,6 +115,7 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
         LogFailedEntry(*failure);
         result.Failed.push_back(std::move(*failure));
     } else {
+        const TLogBurst logBurst;  // a line per entry
         TProductRollback rollback(StagingFolder);
         TCopyPlanner planner(list, installFolder, unpacked + L"\\", rollback);
         std::vector<TEntryPlan> batch;
