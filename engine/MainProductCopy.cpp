@@ -36,16 +36,16 @@ const wchar_t* const RestoringText = L"Возвращаю прежние фай�
 // write (a flush costs about a millisecond, several times a file's move).
 constexpr size_t BatchEntries = 32;
 
-// The bytes the extraction yields: the sizes the manifest gives for the list's
-// files, or, when it lacks one, what the archive's headers say it yields.
-uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest, const std::wstring& aArchive)
+// The bytes the extraction yields by the sizes the manifest gives for the
+// list's files; nothing when it lacks one (the archive's headers tell then).
+std::optional<uint64_t> ManifestBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest)
 {
     uint64_t total = 0;
     std::set<std::wstring> counted;  // one file, however often the list names it
     for (const std::wstring& name : aList) {
         if (!counted.insert(FoldedText(name)).second) continue;
         const std::optional<uint64_t> size = aManifest.Entry(name).FSize;
-        if (!size) return ExpectedExtractionBytes(aArchive);
+        if (!size) return std::nullopt;
         total += *size;
     }
     return total;
@@ -103,9 +103,19 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     TExtractionEnd end;
     {
         // The extraction is the longest step: the gauge shows its bytes, then the copy's entries.
-        TExtractionGauge gauge(aWizard, unpacked, ExpectedBytes(list, manifest, archive));
+        const std::optional<uint64_t> listed = ManifestBytes(list, manifest);
+        std::optional<TExpectedExtractionBytes> fromHeaders;  // read beside the extraction
+        if (!listed) fromHeaders.emplace(archive);
+        TExtractionGauge gauge(aWizard, unpacked, listed.value_or(0));
         PumpPendingMessages();
-        end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&gauge] { gauge.Update(); });
+        end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&] {
+            if (fromHeaders)
+                if (const std::optional<uint64_t> total = fromHeaders->Bytes()) {
+                    gauge.SetTotal(*total);
+                    fromHeaders.reset();
+                }
+            gauge.Update();
+        });
     }
     // Not needed once unpacked: it goes beside the copy, and before the return.
     const TArchiveDeletion archiveDeletion(archive);
