@@ -12,13 +12,11 @@
 #include "engine/Manifest.h"
 #include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
-#include "engine/PathSafety.h"
 #include "engine/ProductFacts.h"
 #include "engine/Rollback.h"
 #include "engine/StagedArchive.h"
 #include "engine/TextCase.h"
 #include "platform/Files.h"
-#include "platform/FolderLinks.h"
 #include "platform/MessagePump.h"
 
 #include <windows.h>
