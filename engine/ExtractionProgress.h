@@ -19,6 +19,8 @@ public:
     TExtractionGauge(TWizardForEngine& aWizard, std::wstring aFolder, uint64_t aTotal);
     // Another look; the gauge follows.
     void Update();
+    // The total, when it was not known at the start (0 then: the gauge stays at 0).
+    void SetTotal(uint64_t aTotal) { fTotal = aTotal; }
     uint64_t BytesSeen() const { return fSeen; }
 
 private:

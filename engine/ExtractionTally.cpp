@@ -9,24 +9,17 @@ namespace {
 // The extractor's temporary name of a file that is still being written.
 constexpr std::wstring_view kPartialSuffix = L".rar-partial";
 
-std::wstring Folded(const std::wstring& aName)
-{
-    std::wstring folded = aName;
-    for (wchar_t& c : folded) c = FoldCase(c);
-    return folded;
-}
-
 }  // namespace
 
 TExtractionTally::TExtractionTally(const std::vector<TSeenFile>& aBefore)
 {
-    for (const TSeenFile& file : aBefore) fBefore[Folded(file.Name)] = TBefore{file.Size, file.LastWrite};
+    for (const TSeenFile& file : aBefore) fBefore[FoldedText(file.Name)] = TBefore{file.Size, file.LastWrite};
 }
 
 uint64_t TExtractionTally::Observe(const std::vector<TSeenFile>& aNow)
 {
     for (const TSeenFile& file : aNow) {
-        std::wstring name = Folded(file.Name);
+        std::wstring name = FoldedText(file.Name);
         const auto before = fBefore.find(name);
         if (before != fBefore.end() && before->second.Size == file.Size && before->second.LastWrite == file.LastWrite)
             continue;  // as it was: nothing written to it yet

@@ -81,12 +81,29 @@ void TInstallLog::Write(const std::wstring& aEvent)
     if (target.empty()) return;
     if (target != fCurrentFile) {
         // A new place: the run's lines so far go there first.
+        fHeld.Close();
         fCurrentFile = target;
         CreateFolderTree(FolderOf(target));
         AppendQuietly(target, fRunLines);
         return;
     }
+    if (fHolds > 0 && (fHeld.IsOpen() || fHeld.Open(target) == 0)) {
+        if (fHeld.Append(line) != 0) fHeld.Close();  // given up, as any line that cannot be written
+        return;
+    }
     AppendQuietly(target, line);
+}
+
+void TInstallLog::Hold()
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    ++fHolds;
+}
+
+void TInstallLog::Release()
+{
+    std::lock_guard<std::mutex> lock(fLock);
+    if (--fHolds == 0) fHeld.Close();
 }
 
 std::wstring TInstallLog::Path() const

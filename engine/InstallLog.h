@@ -1,4 +1,6 @@
 #pragma once
+#include "platform/AppendFile.h"
+
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -18,6 +20,10 @@ public:
     // The file the last line went to (empty before the first).
     std::wstring Path() const;
 
+    // While held (TLogBurst), the file stays open between lines.
+    void Hold();
+    void Release();
+
 private:
     std::wstring TargetFile() const;
 
@@ -26,11 +32,23 @@ private:
     bool fFollowStaging = false;
     std::wstring fCurrentFile;
     std::string fRunLines;  // this run's lines, for a move to the product folder
+    int fHolds = 0;
+    TAppendFile fHeld;      // fCurrentFile, open while held
 };
 
 // The process's one log.
 TInstallLog& InstallLog();
 inline void LogEvent(const std::wstring& aEvent) { InstallLog().Write(aEvent); }
+
+// Keeps the log's file open for a run of many lines (the product's copy: one per
+// file): a line is then one write, not an open, a write and a close (~0.3 ms under Wine).
+class TLogBurst {
+public:
+    TLogBurst() { InstallLog().Hold(); }
+    ~TLogBurst() { InstallLog().Release(); }
+    TLogBurst(const TLogBurst&) = delete;
+    TLogBurst& operator=(const TLogBurst&) = delete;
+};
 
 // Milliseconds since it was made, as "1.234 s", for the duration of a step.
 class TStepTimer {

@@ -2,6 +2,7 @@
 
 #include "engine/Extraction.h"
 #include "engine/ExtractionProgress.h"
+#include "engine/CopyPlan.h"
 #include "engine/ExtractionYield.h"
 #include "engine/FileList.h"
 #include "engine/Folders.h"
@@ -11,18 +12,17 @@
 #include "engine/Manifest.h"
 #include "engine/PayloadStore.h"
 #include "engine/ProcessState.h"
-#include "engine/PathSafety.h"
 #include "engine/ProductFacts.h"
 #include "engine/Rollback.h"
 #include "engine/StagedArchive.h"
 #include "engine/TextCase.h"
 #include "platform/Files.h"
-#include "platform/FolderLinks.h"
 #include "platform/MessagePump.h"
 
 #include <windows.h>
 
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -30,79 +30,20 @@ const wchar_t* const InstallingText = L"Пожалуйста подождите,
 const wchar_t* const CopyingText = L"Копирую файл: ";
 const wchar_t* const RestoringText = L"Возвращаю прежние файлы программы ...";
 
-// A staged file whose name the list holds once is needed once: it can be moved
-// into place (same volume: the staging folder lies under the install folder),
-// with the same outcome as a copy and nothing left for the clean-up.
-bool NamedOnce(const std::vector<std::wstring>& aList, const std::wstring& aName)
-{
-    int count = 0;
-    for (const std::wstring& name : aList)
-        if (EqualIgnoringCase(name, aName) && ++count > 1) return false;
-    return true;
-}
+// Entries planned ahead at most: their journal records share one flushed
+// write (a flush costs about a millisecond, several times a file's move).
+constexpr size_t BatchEntries = 32;
 
-// The first of the entry's names that would lead out of its folder, with why.
-std::optional<std::wstring> UnsafeEntry(const std::wstring& aName, const TManifestEntry& aEntry)
-{
-    for (const std::wstring* part : {&aName, &aEntry.InstallPath, &aEntry.FName})
-        if (auto reason = UnsafePathReason(*part)) return *part + L": " + *reason;
-    return std::nullopt;
-}
-
-// One entry of the file list; a failure, or nothing when it was installed or
-// kept. An installed file is moved aside only once its replacement is known
-// to be there; every change goes through aRollback.
-std::optional<TFailedEntry> InstallEntry(const std::wstring& aName, const TManifestEntry& aEntry,
-                                         const std::wstring& aInstallFolder, const std::wstring& aUnpacked,
-                                         bool aMove, TProductRollback& aRollback)
-{
-    const std::wstring folder = aInstallFolder + aEntry.InstallPath;
-    const std::wstring installed = folder + aEntry.FName;
-    const auto failure = [&](TCopyFailure aReason, uint32_t aError) {
-        return TFailedEntry{aName, installed, aReason, aError, {}};
-    };
-    if (auto reason = UnsafeEntry(aName, aEntry)) {
-        TFailedEntry refused = failure(TCopyFailure::cfUnsafePath, 0);
-        refused.Target.clear();  // there is no such file to name
-        refused.Detail = *reason;
-        return refused;
-    }
-    if (aEntry.ReadOnly && FileExists(installed)) return std::nullopt;  // kept as it is
-
-    const std::wstring source = aUnpacked + aName;
-    if (!FileExists(source)) return failure(TCopyFailure::cfNotExtracted, ERROR_FILE_NOT_FOUND);
-    const std::wstring landed = folder + aName;
-    const bool renamed = aName != aEntry.FName;
-    if (renamed && FileExists(landed)) return failure(TCopyFailure::cfCopy, ERROR_FILE_EXISTS);
-
-    const bool replaces = !aEntry.ReadOnly && FileExists(installed);
-    // A read-only file is one the user or an administrator meant to stay.
-    if (replaces && IsReadOnlyFile(installed)) return failure(TCopyFailure::cfNotDeletable, ERROR_ACCESS_DENIED);
-    aRollback.PrepareFolder(folder);
-    std::vector<std::wstring> created{landed};
-    if (renamed) created.push_back(installed);
-    if (const uint32_t error = aRollback.Announce(replaces ? installed : std::wstring(), created))
-        return failure(TCopyFailure::cfCopy, error);
-    if (replaces)
-        if (const uint32_t error = aRollback.MoveAside()) return failure(TCopyFailure::cfNotDeletable, error);
-    if (const uint32_t error = aMove ? MoveFileNoReplace(source, landed) : CopyFileNoReplace(source, landed))
-        return failure(TCopyFailure::cfCopy, error);
-    if (renamed)
-        if (const uint32_t error = MoveFileNoReplace(landed, installed)) return failure(TCopyFailure::cfRename, error);
-    return std::nullopt;
-}
-
-// The bytes the extraction yields: the sizes the manifest gives for the list's
-// files, or, when it lacks one, what the archive's headers say it yields.
-uint64_t ExpectedBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest, const std::wstring& aArchive)
+// The bytes the extraction yields by the sizes the manifest gives for the
+// list's files; nothing when it lacks one (the archive's headers tell then).
+std::optional<uint64_t> ManifestBytes(const std::vector<std::wstring>& aList, const TManifest& aManifest)
 {
     uint64_t total = 0;
-    for (size_t i = 0; i < aList.size(); ++i) {
-        bool earlier = false;  // one file, however often the list names it
-        for (size_t k = 0; k < i && !earlier; ++k) earlier = EqualIgnoringCase(aList[k], aList[i]);
-        if (earlier) continue;
-        const std::optional<uint64_t> size = aManifest.Entry(aList[i]).FSize;
-        if (!size) return ExpectedExtractionBytes(aArchive);
+    std::set<std::wstring> counted;  // one file, however often the list names it
+    for (const std::wstring& name : aList) {
+        if (!counted.insert(FoldedText(name)).second) continue;
+        const std::optional<uint64_t> size = aManifest.Entry(name).FSize;
+        if (!size) return std::nullopt;
         total += *size;
     }
     return total;
@@ -160,9 +101,19 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
     TExtractionEnd end;
     {
         // The extraction is the longest step: the gauge shows its bytes, then the copy's entries.
-        TExtractionGauge gauge(aWizard, unpacked, ExpectedBytes(list, manifest, archive));
+        const std::optional<uint64_t> listed = ManifestBytes(list, manifest);
+        std::optional<TExpectedExtractionBytes> fromHeaders;  // read beside the extraction
+        if (!listed) fromHeaders.emplace(archive);
+        TExtractionGauge gauge(aWizard, unpacked, listed.value_or(0));
         PumpPendingMessages();
-        end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&gauge] { gauge.Update(); });
+        end = ExtractArchive(archive, L"*.*", unpacked, &exitCode, [&] {
+            if (fromHeaders)
+                if (const std::optional<uint64_t> total = fromHeaders->Bytes()) {
+                    gauge.SetTotal(*total);
+                    fromHeaders.reset();
+                }
+            gauge.Update();
+        });
     }
     // Not needed once unpacked: it goes beside the copy, and before the return.
     const TArchiveDeletion archiveDeletion(archive);
@@ -172,26 +123,42 @@ TMainProductResult InstallMainProduct(TWizardForEngine& aWizard, const TPayloadS
         LogFailedEntry(*failure);
         result.Failed.push_back(std::move(*failure));
     } else {
+        const TLogBurst logBurst;  // a line per entry
         TProductRollback rollback(StagingFolder);
-        for (size_t i = 0; i < list.size(); ++i) {
-            const std::wstring& name = list[i];
-            const TManifestEntry entry = manifest.Entry(name);
-            aWizard.SetStatusLine(CopyingText + installFolder + entry.InstallPath + entry.FName);
-            aWizard.SetGaugePosition(static_cast<int>(i));
-            PumpPendingMessages();
-            if (AbortRequested) {
-                result.Failed.push_back(TFailedEntry{name, {}, TCopyFailure::cfAbandoned, 0, {}});
-                break;
+        TCopyPlanner planner(list, installFolder, unpacked + L"\\", rollback);
+        std::vector<TEntryPlan> batch;
+        size_t visited = 0;
+        // The batch's journal records go to the disk in one flushed write, then its changes are made.
+        const auto carryOutBatch = [&] {
+            const uint32_t journalError = rollback.WritePlanned();
+            for (TEntryPlan& plan : batch) {
+                aWizard.SetStatusLine(CopyingText + plan.Target);
+                aWizard.SetGaugePosition(static_cast<int>(visited++));
+                PumpPendingMessages();
+                if (AbortRequested) {
+                    result.Failed.push_back(TFailedEntry{plan.Name, {}, TCopyFailure::cfAbandoned, 0, {}});
+                    return false;
+                }
+                if (journalError != 0 && plan.Changes())
+                    plan.Failure = TFailedEntry{plan.Name, plan.Target, TCopyFailure::cfCopy, journalError, {}};
+                if (auto failure = CarryOut(plan, rollback)) {
+                    LogFailedEntry(*failure);
+                    result.Failed.push_back(std::move(*failure));
+                } else {
+                    LogEvent((plan.Kept ? L"Kept " : L"Copied ") + plan.Name + L" -> " + plan.Target);
+                }
             }
-            const std::wstring target = installFolder + entry.InstallPath + entry.FName;
-            const bool kept = entry.ReadOnly && FileExists(target);
-            if (auto failure = InstallEntry(name, entry, installFolder, unpacked + L"\\", NamedOnce(list, name), rollback)) {
-                LogFailedEntry(*failure);
-                result.Failed.push_back(std::move(*failure));
-            } else {
-                LogEvent((kept ? L"Kept " : L"Copied ") + name + L" -> " + target);
-            }
+            batch.clear();
+            planner.BatchDone();
+            return true;
+        };
+        bool going = true;
+        for (size_t i = 0; i < list.size() && going; ++i) {
+            const TManifestEntry entry = manifest.Entry(list[i]);
+            if (batch.size() == BatchEntries || planner.Conflicts(list[i], entry)) going = carryOutBatch();
+            if (going) batch.push_back(planner.Plan(list[i], entry));
         }
+        if (going) carryOutBatch();
         if (result.Succeeded()) {
             rollback.Commit();
         } else {

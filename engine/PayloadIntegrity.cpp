@@ -18,14 +18,6 @@
 
 namespace {
 
-// One key per name, whatever its letter case.
-std::wstring FoldedName(const std::wstring& aName)
-{
-    std::wstring folded;
-    for (wchar_t c : aName) folded += FoldCase(c);
-    return folded;
-}
-
 // The digest of aSize bytes of the open file from aOffset on, through mapped
 // views; nothing when the file cannot be read there.
 std::optional<TSha256::TDigest> FileRangeDigest(HANDLE aFile, uint64_t aOffset, uint32_t aSize)
@@ -124,7 +116,7 @@ std::vector<TPayloadStore::TStretch> TPayloadStore::StretchesToCheck(const std::
 {
     std::vector<TStretch> stretches;
     for (const std::wstring& name : aNames) {
-        if (fVerified.count(FoldedName(name)) != 0) continue;
+        if (fVerified.count(FoldedText(name)) != 0) continue;
         const auto payload = Find(name);
         if (!payload) continue;  // reported as missing by the write that asks for it
         const TPayloadChecksum& expected = RecordedChecksum(name);
@@ -148,7 +140,7 @@ void TPayloadStore::Verify(const std::vector<std::wstring>& aNames) const
         const auto& started = fBackground->Stretches;
         const bool awaited = std::any_of(started.begin(), started.end(), [&](const TStretch& aStretch) {
             return std::any_of(aNames.begin(), aNames.end(),
-                               [&](const std::wstring& aName) { return FoldedName(aName) == FoldedName(aStretch.Name); });
+                               [&](const std::wstring& aName) { return FoldedText(aName) == FoldedText(aStretch.Name); });
         });
         if (awaited) CollectBackgroundCheck(true);
     }
@@ -157,7 +149,7 @@ void TPayloadStore::Verify(const std::vector<std::wstring>& aNames) const
     RunPumpingMessages(TotalBytes(stretches), [&] { CheckStretches(stretches, fModuleFile, [] { return false; }); });
     for (const TStretch& stretch : stretches)
         if (!stretch.Intact) throw EPayloadDamaged(stretch.Name);
-    for (const TStretch& stretch : stretches) fVerified.insert(FoldedName(stretch.Name));
+    for (const TStretch& stretch : stretches) fVerified.insert(FoldedText(stretch.Name));
 }
 
 void TPayloadStore::CheckInBackground(const std::vector<std::wstring>& aNames) const
@@ -195,16 +187,16 @@ void TPayloadStore::CollectBackgroundCheck(bool aWaiting) const
     // any other is left to Verify, which checks it again and raises.
     std::set<std::wstring> damaged;
     for (const TStretch& stretch : check->Stretches)
-        if (!stretch.Intact) damaged.insert(FoldedName(stretch.Name));
+        if (!stretch.Intact) damaged.insert(FoldedText(stretch.Name));
     for (const TStretch& stretch : check->Stretches)
-        if (damaged.count(FoldedName(stretch.Name)) == 0) fVerified.insert(FoldedName(stretch.Name));
+        if (damaged.count(FoldedText(stretch.Name)) == 0) fVerified.insert(FoldedText(stretch.Name));
 }
 
 bool TPayloadStore::Verified(const std::vector<std::wstring>& aNames) const
 {
     CollectBackgroundCheck(false);
     return std::all_of(aNames.begin(), aNames.end(),
-                       [&](const std::wstring& aName) { return !Find(aName) || fVerified.count(FoldedName(aName)) != 0; });
+                       [&](const std::wstring& aName) { return !Find(aName) || fVerified.count(FoldedText(aName)) != 0; });
 }
 
 const TPayloadChecksum& TPayloadStore::RecordedChecksum(const std::wstring& aName) const

@@ -95,51 +95,76 @@ TProductRollback::TProductRollback(const std::wstring& aStagingFolder)
     if (const uint32_t error = fJournal.Create(journal)) throw EOSError(journal, error);
 }
 
-uint32_t TProductRollback::Record(const std::vector<TJournalRecord>& aRecords)
-{
-    std::wstring lines;
-    for (const TJournalRecord& record : aRecords) lines += FormatJournalRecord(record);
-    if (const uint32_t error = fJournal.Append(lines.data(), lines.size() * sizeof(wchar_t))) return error;
-    fRecords.insert(fRecords.end(), aRecords.begin(), aRecords.end());
-    return 0;
-}
-
-void TProductRollback::PrepareFolder(const std::wstring& aFolder)
+std::vector<std::wstring> TProductRollback::PlanFolder(const std::wstring& aFolder, bool aTrustMadeFolders)
 {
     const std::wstring folder = WithTrailingBackslash(aFolder);
-    if (FolderExists(folder)) return;
+    // Below a folder this copy made, only the folders it made are there.
+    const auto known = [&](const std::wstring& aPath) { return aTrustMadeFolders && InMadeFolder(aPath); };
+    const auto exists = [&](const std::wstring& aPath) {  // aPath without its last backslash
+        return IsMadeFolder(aPath + L'\\') || (!known(aPath) && PathExists(aPath));
+    };
+    if (IsMadeFolder(folder) || (!known(folder) && FolderExists(folder))) return {};
     // The missing folders, outermost first.
     std::vector<std::wstring> missing;
-    for (std::wstring path = folder.substr(0, folder.size() - 1); !path.empty() && !PathExists(path);) {
+    for (std::wstring path = folder.substr(0, folder.size() - 1); !path.empty() && !exists(path);) {
         missing.insert(missing.begin(), path);
         const size_t parent = path.rfind(L'\\');
         if (parent == std::wstring::npos || parent < 3) break;
         path.resize(parent);
     }
     for (const std::wstring& path : missing) {
-        if (Record({TJournalRecord{TJournalAction::jaFolderMade, path, {}}}) != 0) return;
-        CreateFolderTree(path);
+        fPlanned.push_back(TJournalRecord{TJournalAction::jaFolderMade, path, {}});
+        fMadeFolders.push_back(FoldedText(path + L'\\'));
     }
+    return missing;
 }
 
-uint32_t TProductRollback::Announce(const std::wstring& aReplaced, const std::vector<std::wstring>& aCreated)
+bool TProductRollback::IsMadeFolder(const std::wstring& aFolder) const
 {
-    // One flush per entry: the journal's cost stays the same whether a file is replaced or new.
-    std::vector<TJournalRecord> records;
-    fAnnouncedReplaced = aReplaced;
-    fAnnouncedBackup.clear();
+    const std::wstring folder = FoldedText(aFolder);
+    for (const std::wstring& made : fMadeFolders)
+        if (made == folder) return true;
+    return false;
+}
+
+std::wstring TProductRollback::PlanChange(const std::wstring& aReplaced, const std::vector<std::wstring>& aCreated)
+{
+    std::wstring backup;
     if (!aReplaced.empty()) {
-        fAnnouncedBackup = fBackupFolder + std::to_wstring(++fBackups);
-        records.push_back(TJournalRecord{TJournalAction::jaMovedAside, aReplaced, fAnnouncedBackup});
+        backup = fBackupFolder + std::to_wstring(++fBackups);
+        fPlanned.push_back(TJournalRecord{TJournalAction::jaMovedAside, aReplaced, backup});
     }
-    for (const std::wstring& path : aCreated) records.push_back(TJournalRecord{TJournalAction::jaCreated, path, {}});
-    return Record(records);
+    for (const std::wstring& path : aCreated) fPlanned.push_back(TJournalRecord{TJournalAction::jaCreated, path, {}});
+    return backup;
 }
 
-uint32_t TProductRollback::MoveAside()
+uint32_t TProductRollback::WritePlanned()
 {
-    if (fAnnouncedReplaced.empty()) return ERROR_INVALID_FUNCTION;
-    return MoveFileNoReplace(std::exchange(fAnnouncedReplaced, {}), fAnnouncedBackup);
+    std::vector<TJournalRecord> planned = std::exchange(fPlanned, {});
+    if (planned.empty()) return 0;
+    std::wstring lines;
+    for (const TJournalRecord& record : planned) lines += FormatJournalRecord(record);
+    if (const uint32_t error = fJournal.Append(lines.data(), lines.size() * sizeof(wchar_t))) {
+        fMadeFolders.resize(fWrittenFolders);  // they will not be made
+        return error;
+    }
+    fWrittenFolders = fMadeFolders.size();
+    fRecords.insert(fRecords.end(), planned.begin(), planned.end());
+    return 0;
+}
+
+uint32_t TProductRollback::MoveAside(const std::wstring& aReplaced, const std::wstring& aBackup)
+{
+    if (aReplaced.empty() || aBackup.empty()) return ERROR_INVALID_FUNCTION;
+    return MoveFileNoReplace(aReplaced, aBackup);
+}
+
+bool TProductRollback::InMadeFolder(const std::wstring& aPath) const
+{
+    const std::wstring path = FoldedText(aPath);
+    for (const std::wstring& folder : fMadeFolders)
+        if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0) return true;
+    return false;
 }
 
 std::vector<std::wstring> TProductRollback::Restore()

@@ -22,15 +22,27 @@ public:
     TProductRollback(const TProductRollback&) = delete;
     TProductRollback& operator=(const TProductRollback&) = delete;
 
-    // Creates aFolder and its missing parents, recording each one it makes.
-    void PrepareFolder(const std::wstring& aFolder);
-    // Journals, in one flushed write, what one entry of the copy is about to
-    // change: aReplaced (when not empty) moved aside, then the files aCreated
-    // made. 0, or the error writing the journal: then nothing may be changed.
-    uint32_t Announce(const std::wstring& aReplaced, const std::vector<std::wstring>& aCreated);
-    // Moves the file announced as replaced into the backup folder. 0, or the
-    // platform's error (the file stays where it is, and stays after an undo).
-    uint32_t MoveAside();
+    // The changes of a few entries are planned first and journalled in one
+    // flushed write before any of them is made: each record is on the disk
+    // before its change, and an undo passes over planned changes never made.
+
+    // The missing folders of aFolder and its parents, outermost first, planned
+    // as made: to be created, in this order, once WritePlanned has succeeded.
+    // aTrustMadeFolders: aFolder is spelled so that a folder below one this
+    // copy made is known to be missing unless the copy made it too.
+    std::vector<std::wstring> PlanFolder(const std::wstring& aFolder, bool aTrustMadeFolders);
+    // Plans aReplaced (when not empty) moved aside, then the files aCreated
+    // made; the backup aReplaced is to be moved to (empty when none).
+    std::wstring PlanChange(const std::wstring& aReplaced, const std::vector<std::wstring>& aCreated);
+    // Journals what was planned since the last write, in one flushed write. 0,
+    // or the error writing the journal: then nothing planned may be changed.
+    uint32_t WritePlanned();
+    // Moves aReplaced into the backup aBackup that PlanChange gave for it. 0, or
+    // the platform's error (the file stays where it is, and stays after an undo).
+    uint32_t MoveAside(const std::wstring& aReplaced, const std::wstring& aBackup);
+    // True when aPath lies below a folder planned as made by this copy: nothing
+    // is there but what the copy itself puts there.
+    bool InMadeFolder(const std::wstring& aPath) const;
 
     // Puts the folder back: created files and folders removed, moved-aside files
     // returned (a rename keeps their attributes and times), newest change first.
@@ -40,14 +52,16 @@ public:
     void Commit();
 
 private:
-    uint32_t Record(const std::vector<TJournalRecord>& aRecords);
+    bool IsMadeFolder(const std::wstring& aFolder) const;  // aFolder with its trailing "\\"
 
     std::wstring fStagingFolder;
     std::wstring fBackupFolder;
     TFlushedFile fJournal;
-    std::vector<TJournalRecord> fRecords;
+    std::vector<TJournalRecord> fRecords;  // written
+    std::vector<TJournalRecord> fPlanned;  // not written yet
+    std::vector<std::wstring> fMadeFolders;  // case folded, with a trailing "\"; written or planned
+    size_t fWrittenFolders = 0;              // of fMadeFolders, those whose records are written
     unsigned fBackups = 0;
-    std::wstring fAnnouncedReplaced, fAnnouncedBackup;
 };
 
 // What the start of the installer found of an interrupted installation.

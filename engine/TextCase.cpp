@@ -16,3 +16,10 @@ bool EqualIgnoringCase(std::wstring_view a, std::wstring_view b)
         if (FoldCase(a[i]) != FoldCase(b[i])) return false;
     return true;
 }
+
+std::wstring FoldedText(std::wstring_view aText)
+{
+    std::wstring folded(aText);
+    for (wchar_t& c : folded) c = FoldCase(c);
+    return folded;
+}

@@ -1,5 +1,6 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AppendFile.h"
 #include "platform/OwnedHandle.h"
 
 #include <algorithm>
@@ -38,15 +39,9 @@ void EnsureFileExists(const std::wstring& aPath)
 
 void AppendToFile(const std::wstring& aPath, const std::string& aBytes)
 {
-    TFileHandle file = OpenOrRaise(aPath, FILE_APPEND_DATA, OPEN_EXISTING);
-    size_t written = 0;
-    while (written < aBytes.size()) {
-        DWORD chunk = 0;
-        const DWORD wanted = static_cast<DWORD>(std::min<size_t>(aBytes.size() - written, 1u << 20));
-        if (!WriteFile(file.Get(), aBytes.data() + written, wanted, &chunk, nullptr))
-            throw EInOutError(aPath, GetLastError());
-        written += chunk;
-    }
+    TAppendFile file;
+    if (const uint32_t error = file.Open(aPath)) throw EInOutError(aPath, error);
+    if (const uint32_t error = file.Append(aBytes)) throw EInOutError(aPath, error);
 }
 
 std::string ReadFileTail(const std::wstring& aPath, size_t aCount)

@@ -3,6 +3,7 @@
 #include "EngineTestSupport.h"
 #include "FolderSnapshot.h"
 #include "engine/ExtractionProgress.h"
+#include "engine/InstallLog.h"
 #include "engine/MainProductCopy.h"
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
@@ -274,6 +275,128 @@ TEST_F(MainProductCopyTest, ListOfOneEntryInstallsIt)
     EXPECT_TRUE(InstallMainProduct(wizard, installer.Store()).Succeeded());
     EXPECT_EQ(wizard.GaugeMaxima, (std::vector<int>{TExtractionGauge::Steps, 0}));
     EXPECT_EQ(Installed(L"Data\\WorkData510\\WorkData.abs"), "new WorkData1.abs");
+}
+
+// A product of some seventy entries, most into folders that the copy makes
+// (planned and journalled a few dozen at a time), with each kind of entry
+// there: files listed twice, two entries onto one installed name (the second
+// replaces the first, the same batch), a kept file the copy itself placed, a
+// renamed file in a fresh folder, and a file replaced in an existing folder.
+class FreshFoldersCopyTest : public MainProductCopyTest {
+protected:
+    struct TRow {
+        std::wstring Name, InstallPath, FName;
+        bool ReadOnly = false;
+    };
+
+    void SetUp() override
+    {
+        MainProductCopyTest::SetUp();
+        const wchar_t* const folders[] = {L"Fresh\\", L"Fresh\\Deep\\Deeper\\", L"Harvex\\Help\\", L"fresh\\"};
+        fRows.push_back(TRow{L"Harvex.exe", L"Harvex\\", L"Harvex.exe"});  // the staging's trial extraction needs it
+        for (int i = 0; i < 60; ++i) {
+            wchar_t name[16];
+            swprintf(name, 16, L"Bulk%02d.bin", i);
+            fRows.push_back(TRow{name, folders[i % 4], name});
+            if (i == 29) {
+                fRows.push_back(TRow{L"Dup1.txt", L"Fresh\\", L"Dup.txt"});
+                fRows.push_back(TRow{L"Dup2.txt", L"FRESH\\", L"dup.txt"});
+                fRows.push_back(TRow{L"KeepA.txt", L"Fresh\\Deep\\", L"Keep.txt"});
+                fRows.push_back(TRow{L"KeepB.txt", L"fresh\\deep\\", L"Keep.txt", true});
+                fRows.push_back(TRow{L"Moved.ini", L"Brand\\New\\", L"Renamed.ini"});
+            }
+        }
+        fRows.push_back(TRow{L"Bulk05.bin", L"", L""});  // again, far from the first: its own section holds
+        std::string manifest = "[VersionData]\r\nVersion=5.10\r\nBuild=158\r\n";
+        for (const TRow& row : fRows) {
+            if (row.FName.empty()) continue;
+            fScratch.WriteFile(L"fresh-product\\" + row.Name, "new " + WideToUtf8(row.Name));
+            manifest += "[" + WideToUtf8(row.Name) + "]\r\nInstallPath=" + WideToUtf8(row.InstallPath) +
+                        "\r\nFName=" + WideToUtf8(row.FName) + "\r\nReadOnly=" + (row.ReadOnly ? "1" : "0") + "\r\n";
+        }
+        std::string list;
+        for (const TRow& row : fRows) list += WideToUtf8(row.Name) + "\r\n";
+        fPayload = {{L"HARVEX.1049", MakeProductArchive(fScratch.Path() + L"fresh-product\\")},
+                    {L"UNRAR.1049", FileBytes(UNRAR_EXE)},
+                    {L"VERINFO.1049", manifest},
+                    {L"RESINFO.1049", list}};
+    }
+
+    std::vector<TRow> fRows;
+    TPayloadFiles fPayload;
+};
+
+TEST_F(FreshFoldersCopyTest, EveryEntryEndsAsTheManifestSays)
+{
+    TPackedInstaller installer(fScratch, fPayload);
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+    Old(L"Harvex\\Help\\Bulk02.bin", "old");
+    InstallLog().UseFile(fScratch.Path() + L"copy.log");
+    TRecordingWizard wizard(fInstallFolder);
+    const TMainProductResult result = InstallMainProduct(wizard, installer.Store());
+    InstallLog().UseFile(L"");
+    ASSERT_TRUE(result.Succeeded()) << WideToUtf8(result.Failed.front().Name);
+
+    for (const TRow& row : fRows) {
+        if (row.Name.compare(0, 4, L"Bulk") != 0 || row.FName.empty()) continue;
+        EXPECT_EQ(Installed(row.InstallPath + row.Name), "new " + WideToUtf8(row.Name)) << WideToUtf8(row.Name);
+    }
+    EXPECT_EQ(Installed(L"Fresh\\Dup.txt"), "new Dup2.txt");
+    EXPECT_EQ(Installed(L"Fresh\\Deep\\Keep.txt"), "new KeepA.txt");
+    EXPECT_EQ(Installed(L"Brand\\New\\Renamed.ini"), "new Moved.ini");
+    for (const wchar_t* gone : {L"Fresh\\Dup1.txt", L"Fresh\\Dup2.txt", L"Fresh\\Deep\\KeepA.txt",
+                                L"Fresh\\Deep\\KeepB.txt", L"Brand\\New\\Moved.ini"})
+        EXPECT_FALSE(FileExists(fInstallFolder + gone)) << WideToUtf8(gone);
+    // Each position once, in order; one log line per entry, written while the file stayed open.
+    std::vector<int> positions(fRows.size());
+    for (size_t i = 0; i < positions.size(); ++i) positions[i] = static_cast<int>(i);
+    const std::vector<int>& shown = wizard.GaugePositions;
+    ASSERT_GT(shown.size(), positions.size());
+    EXPECT_TRUE(std::equal(positions.begin(), positions.end(), shown.end() - 1 - positions.size()))
+        << testing::PrintToString(shown);  // the last one returns the gauge to 0
+    const std::string log = ReadBytes(fScratch.Path() + L"copy.log");
+    size_t copied = 0, kept = 0;  // of this installation (the log begins with the process's earlier lines)
+    const std::string into = " -> " + WideToUtf8(fInstallFolder);
+    for (size_t at = 0; (at = log.find(into, at)) != std::string::npos; ++at) {
+        const size_t line = log.rfind('\n', at);
+        const std::string start = log.substr(line == std::string::npos ? 0 : line + 1, at - line);
+        copied += start.find("Copied ") != std::string::npos;
+        kept += start.find("Kept KeepB.txt") != std::string::npos;
+    }
+    EXPECT_EQ(copied, fRows.size() - 1);
+    EXPECT_EQ(kept, 1u);
+    EXPECT_EQ(log.rfind("\xEF\xBB\xBF", std::string::npos), 0u) << "one byte-order mark, at the start";
+}
+
+// The user abandons the copy in its second batch: the install folder is as it was.
+TEST_F(FreshFoldersCopyTest, AnAbandonedCopyPutsTheInstallFolderBack)
+{
+    class TAbandoningWizard : public TRecordingWizard {
+    public:
+        using TRecordingWizard::TRecordingWizard;
+        void SetStatusLine(const std::wstring& aText) override
+        {
+            TRecordingWizard::SetStatusLine(aText);
+            if (StatusLines.size() == 40) AbortRequested = true;
+        }
+    };
+    TPackedInstaller installer(fScratch, fPayload);
+    ASSERT_TRUE(StagePayload(installer.Store(), fInstallFolder));
+    const std::wstring replaced = Old(L"Harvex\\Help\\Bulk02.bin", "old");
+    SetFileAttributesW(replaced.c_str(), FILE_ATTRIBUTE_HIDDEN);
+    const auto before = test_support::SnapshotFolder(fScratch.Path(), {L"TVX\\HARVEX\\TMP\\"});
+
+    TAbandoningWizard wizard(fInstallFolder);
+    const TMainProductResult result = InstallMainProduct(wizard, installer.Store());
+    AbortRequested = false;
+
+    ASSERT_EQ(result.Failed.size(), 1u);
+    EXPECT_EQ(result.Failed[0].Reason, TCopyFailure::cfAbandoned);
+    EXPECT_EQ(result.Failed[0].Name, fRows[39].Name);
+    const auto after = test_support::SnapshotFolder(fScratch.Path(), {L"TVX\\HARVEX\\TMP\\"});
+    EXPECT_TRUE(after == before) << test_support::DescribeDifferences(before, after);
+    EXPECT_FALSE(FolderExists(StagingFolder + L"Backup"));
+    EXPECT_FALSE(FileExists(StagingFolder + L"rollback.journal"));
 }
 
 }  // namespace

@@ -26,15 +26,23 @@ TEST(RollbackTest, AJournalLeftByAnInterruptedCopyIsUndoneByTheNextStart)
 
     {
         TProductRollback rollback(staging);
-        rollback.PrepareFolder(install + L"Data\\NSIData\\");
-        ASSERT_EQ(rollback.Announce(replaced, {replaced}), 0u);
-        ASSERT_EQ(rollback.MoveAside(), 0u);
+        const std::vector<std::wstring> folders = rollback.PlanFolder(install + L"Data\\NSIData\\", true);
+        ASSERT_EQ(folders, (std::vector<std::wstring>{install + L"Data", install + L"Data\\NSIData"}));
+        const std::wstring backup = rollback.PlanChange(replaced, {replaced});
+        ASSERT_EQ(rollback.WritePlanned(), 0u);
+        for (const std::wstring& folder : folders) ASSERT_TRUE(CreateFolderTree(folder));
+        ASSERT_EQ(rollback.MoveAside(replaced, backup), 0u);
         scratch.WriteFile(L"TVX\\Harvex\\GrDef.ini", "the new version");
-        ASSERT_EQ(rollback.Announce(L"", {install + L"Data\\NSIData\\NSIData.abs"}), 0u);
-        scratch.WriteFile(L"TVX\\Data\\NSIData\\NSIData.abs", "new data");
+        // A batch of three entries journalled in one write; the process ends after the first one's change.
+        const std::vector<std::wstring> more = rollback.PlanFolder(install + L"Data\\NSIData\\Sub\\", true);
+        rollback.PlanChange(L"", {install + L"Data\\NSIData\\NSIData.abs"});
+        rollback.PlanChange(L"", {install + L"Data\\NSIData\\Sub\\Never.abs"});
         // A move that was journalled but never made, as when the power goes between the two:
         // the file announced as created there is still the earlier one.
-        ASSERT_EQ(rollback.Announce(untouched, {untouched}), 0u);
+        rollback.PlanChange(untouched, {untouched});
+        ASSERT_EQ(rollback.WritePlanned(), 0u);
+        scratch.WriteFile(L"TVX\\Data\\NSIData\\NSIData.abs", "new data");
+        EXPECT_EQ(more, std::vector<std::wstring>{install + L"Data\\NSIData\\Sub"});
         // The process ends here: no Restore, no Commit.
     }
     // The power went while the next line was written.

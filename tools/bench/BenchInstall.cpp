@@ -7,9 +7,14 @@
 #include "engine/Extraction.h"
 #include "engine/Folders.h"
 #include "engine/InstallEngine.h"
+#include "engine/InstallLog.h"
 #include "engine/MainProductCopy.h"
 #include "engine/PayloadStore.h"
+#include "engine/PathText.h"
 #include "engine/ProcessState.h"
+#include "engine/ProductFacts.h"
+#include "engine/Rollback.h"
+#include "engine/StagedArchive.h"
 #include "engine/StagedExtractor.h"
 #include "engine/Staging.h"
 #include "platform/Files.h"
@@ -28,7 +33,10 @@
 
 namespace {
 
-// The Progress page, without a window.
+// The Progress page, without a window. It notes when InstallMainProduct shows
+// the extraction's gauge (the extraction starts), when it sets the gauge to the
+// copy's entries (the extraction has ended) and when it hides the gauge (the
+// copy has ended), so that a run splits into its parts.
 class TSilentWizard : public TWizardForEngine {
 public:
     explicit TSilentWizard(std::wstring aFolder) : fFolder(std::move(aFolder)) {}
@@ -38,14 +46,23 @@ public:
     bool RemoteAssistantChosen() const override { return false; }
     void SetStatusText(const std::wstring&) override {}
     void SetStatusLine(const std::wstring&) override {}
-    void ShowGauge(bool) override {}
-    void SetGaugeMax(int) override {}
+    void ShowGauge(bool aShown) override
+    {
+        if (aShown) ExtractionStart = Seconds();
+        else CopyEnd = Seconds();
+    }
+    void SetGaugeMax(int) override
+    {
+        if (ExtractionStart != 0 && ExtractionEnd == 0) ExtractionEnd = Seconds();
+    }
     void SetGaugePosition(int) override {}
     void ShowFinishPage() override {}
     TVersion& Versions() override { throw std::logic_error("no version record here"); }
     void ShowWaitWindow() override {}
     void ShowInstallationFailed(const std::wstring&) override {}
     void ShowFinishPageWithRemarks(const std::wstring&) override {}
+
+    double ExtractionStart = 0, ExtractionEnd = 0, CopyEnd = 0;
 
 private:
     std::wstring fFolder;
@@ -79,7 +96,9 @@ uint64_t CopyTree(const std::wstring& aFrom, const std::wstring& aTo)
 
 // What the platform itself costs for the archive's bytes: reading them in 1 MiB
 // calls and decrypting each with CNG's AES-128-CBC, then one WriteFile pass of as
-// many bytes. Seconds of each.
+// many bytes into a new file, made as the extractor makes its files (CREATE_NEW:
+// under Wine an existing file made again with CREATE_ALWAYS is truncated, and
+// ext4 then pushes the whole file to the disk at its close). Seconds of each.
 struct TPlatformCost {
     double Decryption = 0;
     double Write = 0;
@@ -112,7 +131,8 @@ TPlatformCost MeasurePlatformCost(const std::wstring& aArchive, const std::wstri
     BCryptDestroyKey(key);
     BCryptCloseAlgorithmProvider(algorithm, 0);
 
-    HANDLE out = CreateFileW(aScratchFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    DeleteFileAt(aScratchFile);
+    HANDLE out = CreateFileW(aScratchFile.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, 0, nullptr);
     if (out == INVALID_HANDLE_VALUE) throw std::runtime_error("the scratch file cannot be made");
     start = Seconds();
     for (uint64_t left = bytes; left > 0;) {
@@ -142,11 +162,54 @@ void SettleDisk()
     CloseHandle(process.hProcess);
 }
 
-// One installation's two steps, in seconds.
+// One installation's two steps, in seconds, and InstallMainProduct's parts:
+// before the extraction (archive check when not held, file list, manifest, the
+// gauge's total), the full extraction, the copy's loop over the entries, and
+// what follows it (the archive's deletion waited for, the unpacked folder cleared).
 struct TRunTimes {
     double Staging = 1e9;
     double Installation = 1e9;
+    double BeforeExtraction = 0, Extraction = 0, Loop = 0, AfterLoop = 0;
 };
+
+// StagePayload's steps one by one, in its order, with the same calls: where the
+// staging's time goes besides the archive's write and the trial extraction.
+struct TStagingSteps {
+    double Check = 0, Archive = 0, Trial = 0, Rest = 0;
+    double Whole() const { return Check + Archive + Trial + Rest; }
+};
+
+TStagingSteps StageBySteps(const TPayloadStore& aStore, const std::wstring& aInstallFolder)
+{
+    TStagingSteps steps;
+    double start = Seconds();
+    if (!aStore.Verified(ArchivePayloads())) aStore.Verify(ArchivePayloads());
+    double now = Seconds();
+    steps.Check = now - start;
+    start = now;
+    const std::wstring staging = aInstallFolder + Product::StagingSubfolder;
+    PrepareStagingFolder(staging);
+    StagingFolder = WithTrailingBackslash(staging);
+    RestoreInterruptedInstallation(StagingFolder);
+    ReleaseStagedExtractor();
+    WriteStartupFiles(aStore, StagingFolder);
+    HoldStagedExtractor(aStore, StagingFolder + Product::ExtractorFile);
+    now = Seconds();
+    steps.Rest += now - start;
+    start = now;
+    StageHeldArchive(aStore, Product::PayloadProduct, StagingFolder + Product::ProductArchiveFile);
+    now = Seconds();
+    steps.Archive = now - start;
+    start = now;
+    const std::wstring unpacked = StagingFolder + Product::UnpackedProductFolder;
+    PrepareStagingFolder(unpacked);
+    now = Seconds();
+    steps.Rest += now - start;
+    start = now;
+    ExtractArchive(StagingFolder + Product::ProductArchiveFile, Product::ExeName, unpacked);
+    steps.Trial = Seconds() - start;
+    return steps;
+}
 
 // Deletes aFolder with everything below it.
 void RemoveTree(const std::wstring& aFolder)
@@ -186,6 +249,8 @@ int wmain(int aCount, wchar_t** aArguments)
         const std::wstring installFolder = aArguments[1];
         const TPayloadStore store;
         TSilentWizard wizard(installFolder);
+        // As the wizard logs: into "install.log" beside the staging folder.
+        InstallLog().FollowStagingFolder();
 
         // The product archive written once before, as the original payload
         // write did, so that the program's file is read from the cache below.
@@ -206,6 +271,18 @@ int wmain(int aCount, wchar_t** aArguments)
         // counted; every run but the last goes into a folder removed afterwards.
         TRunTimes ahead, inside;
         TMainProductResult result;
+        TStagingSteps staging;
+        {
+            const std::wstring folder = installFolder + L"..\\scratch-run\\";
+            TSilentWizard runWizard(folder);
+            const TPayloadStore runStore;
+            runStore.Verify(ArchivePayloads());
+            SettleDisk();
+            staging = StageBySteps(runStore, folder);
+            if (!InstallMainProduct(runWizard, runStore).Succeeded()) throw std::runtime_error("the installation failed");
+            ReleaseStagedExtractor();
+            RemoveTree(folder);
+        }
         for (int round = 0; round < 3; ++round) {
             for (const bool checkAhead : {true, false}) {
                 const bool kept = round == 2 && !checkAhead;
@@ -227,7 +304,12 @@ int wmain(int aCount, wchar_t** aArguments)
                 if (!result.Succeeded()) throw std::runtime_error("the installation failed");
                 TRunTimes& best = checkAhead ? ahead : inside;
                 if (installed - start < best.Staging + best.Installation)
-                    best = TRunTimes{staged - start, installed - staged};
+                    best = TRunTimes{staged - start,
+                                     installed - staged,
+                                     runWizard.ExtractionStart - staged,
+                                     runWizard.ExtractionEnd - runWizard.ExtractionStart,
+                                     runWizard.CopyEnd - runWizard.ExtractionEnd,
+                                     installed - runWizard.CopyEnd};
                 std::printf("round %d, check %s: StagePayload %.2f s, InstallMainProduct %.2f s\n", round + 1,
                             checkAhead ? "while the pages showed" : "inside the staging", staged - start,
                             installed - staged);
@@ -300,7 +382,8 @@ int wmain(int aCount, wchar_t** aArguments)
                     "              unpacked in full %.2f s, deleted %.2f s\n",
                     phaseWritten - phasesStart, phaseChecked - phaseWritten, phaseTried - phaseChecked,
                     phaseExtracted - phaseTried, phaseDeleted - deleteStart);
-        std::printf("platform alone: CNG decryption of the archive in 1 MiB calls %.2f s, one WriteFile pass %.2f s;\n"
+        std::printf("platform alone: CNG decryption of the archive in 1 MiB calls %.2f s, one WriteFile pass %.2f s\n"
+                    "              (1 MiB calls into a new file, CREATE_NEW as the extractor makes its files);\n"
                     "              full extraction / (decryption + write) = %.2f\n",
                     platform.Decryption, platform.Write,
                     (phaseExtracted - phaseTried) / (platform.Decryption + platform.Write));
@@ -308,16 +391,21 @@ int wmain(int aCount, wchar_t** aArguments)
                     phaseVerified - phaseDeleted, TSha256::HardwareAvailable() ? "yes" : "no",
                     100.0 * (phaseVerified - phaseDeleted) / (inside.Staging + inside.Installation));
         const double floor = floorEnd - floorStart;
-        std::printf("check inside the staging (unattended, or pages passed before the check ended; faster round):\n");
-        std::printf("  StagePayload:          %7.2f s  (with the payload check)\n", inside.Staging);
-        std::printf("  InstallMainProduct:    %7.2f s\n", inside.Installation);
-        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", inside.Staging + inside.Installation,
-                    (inside.Staging + inside.Installation) / floor);
-        std::printf("check while the pages showed (ended before \"Установить\"; faster round):\n");
-        std::printf("  StagePayload:          %7.2f s  (waits for nothing)\n", ahead.Staging);
-        std::printf("  InstallMainProduct:    %7.2f s\n", ahead.Installation);
-        std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", ahead.Staging + ahead.Installation,
-                    (ahead.Staging + ahead.Installation) / floor);
+        const auto printRun = [floor](const char* aTitle, const TRunTimes& aRun, const char* aCheck) {
+            std::printf("%s\n", aTitle);
+            std::printf("  StagePayload:          %7.2f s  (%s)\n", aRun.Staging, aCheck);
+            std::printf("  InstallMainProduct:    %7.2f s  = before the extraction %.3f + full extraction %.3f\n"
+                        "                                    + the copy's loop %.3f + after it %.3f\n",
+                        aRun.Installation, aRun.BeforeExtraction, aRun.Extraction, aRun.Loop, aRun.AfterLoop);
+            std::printf("  both:                  %7.2f s  ratio to the floor %.2f\n", aRun.Staging + aRun.Installation,
+                        (aRun.Staging + aRun.Installation) / floor);
+        };
+        printRun("check inside the staging (unattended, or pages passed before the check ended; faster round):", inside,
+                 "with the payload check");
+        printRun("check while the pages showed (ended before \"Установить\"; faster round):", ahead, "waits for nothing");
+        std::printf("StagePayload by its steps (check ended before; a run of its own): %.2f s = archive written %.3f\n"
+                    "                         + trial extraction %.3f + the rest %.3f (folders, startup files, extractor held)\n",
+                    staging.Whole(), staging.Archive, staging.Trial, staging.Rest);
         std::printf("floor (copy tree once):  %7.2f s  (%.1f MB)\n", floor, floorBytes / 1e6);
         std::printf("update with backup:      %7.2f s  (every installed file moved aside, backup removed; faster round)\n",
                     withBackup);
