@@ -82,12 +82,32 @@ std::wstring JournalText(const std::wstring& aJournal)
     return text;
 }
 
+// An earlier copy's undo that could not put everything back leaves its backup
+// (the earlier files) and its journal: they go aside under the first free
+// numbered names ("Backup.1", "rollback.journal.1"), never deleted, so that a
+// new copy can start its own.
+void KeepUnrestoredBackup(const std::wstring& aStagingFolder)
+{
+    const std::wstring backup = BackupFolderIn(aStagingFolder);
+    const std::wstring folder = backup.substr(0, backup.size() - 1);  // without its backslash
+    const std::wstring journal = JournalIn(aStagingFolder);
+    for (unsigned n = 1;; ++n) {
+        const std::wstring suffix = L"." + std::to_wstring(n);
+        if (PathExists(folder + suffix) || PathExists(journal + suffix)) continue;
+        if (FolderExists(backup))
+            if (const uint32_t error = MoveFileNoReplace(folder, folder + suffix)) throw EOSError(folder, error);
+        if (FileExists(journal))
+            if (const uint32_t error = MoveFileNoReplace(journal, journal + suffix)) throw EOSError(journal, error);
+        return;
+    }
+}
+
 }  // namespace
 
 TProductRollback::TProductRollback(const std::wstring& aStagingFolder)
     : fStagingFolder(aStagingFolder), fBackupFolder(BackupFolderIn(aStagingFolder))
 {
-    RestoreInterruptedInstallation(fStagingFolder);
+    if (!RestoreInterruptedInstallation(fStagingFolder).NotRestored.empty()) KeepUnrestoredBackup(fStagingFolder);
     RemoveBackupFolder(fBackupFolder);
     if (const uint32_t error = MakeRealFolder(fBackupFolder)) throw EOSError(fBackupFolder, error);
     const std::wstring journal = JournalIn(fStagingFolder);

@@ -15,9 +15,11 @@
 class TProductRollback {
 public:
     // A new backup folder and journal in aStagingFolder (ending with "\"). A
-    // journal left there by an interrupted installation is undone first.
-    // Raises EOSError when the backup folder or the journal cannot be made;
-    // nothing has been touched then.
+    // journal left there by an interrupted installation is undone first; when
+    // that cannot put everything back, its backup and journal are kept under
+    // numbered names ("Backup.1", "rollback.journal.1"). Raises EOSError when
+    // the backup folder or the journal cannot be made or kept; nothing has
+    // been touched then.
     explicit TProductRollback(const std::wstring& aStagingFolder);
     TProductRollback(const TProductRollback&) = delete;
     TProductRollback& operator=(const TProductRollback&) = delete;

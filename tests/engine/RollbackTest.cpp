@@ -63,3 +63,35 @@ TEST(RollbackTest, AJournalLeftByAnInterruptedCopyIsUndoneByTheNextStart)
 }
 
 }  // namespace
+
+// An undo that cannot put a file back (a program holds the newer copy open) keeps
+// the earlier file: the next copy's start keeps the old backup and journal under
+// numbered names instead of emptying the backup folder for its own.
+TEST(RollbackTest, ANewCopyKeepsTheBackupOfAnUndoThatCouldNotFinish)
+{
+    test_support::ScratchFolder scratch;
+    const std::wstring install = scratch.Path() + L"TVX\\";
+    const std::wstring staging = install + L"Harvex\\tmp\\";
+    CreateFolderTree(staging);
+    const std::wstring replaced = scratch.WriteFile(L"TVX\\Harvex\\GrDef.ini", "the earlier version");
+    {
+        TProductRollback rollback(staging);
+        const std::wstring backup = rollback.PlanChange(replaced, {replaced});
+        ASSERT_EQ(rollback.WritePlanned(), 0u);
+        ASSERT_EQ(rollback.MoveAside(replaced, backup), 0u);
+        scratch.WriteFile(L"TVX\\Harvex\\GrDef.ini", "the new version");
+        // The process ends here: no Restore, no Commit.
+    }
+    // A program holds the new copy open without sharing its deletion.
+    HANDLE held = CreateFileW(replaced.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE) << GetLastError();
+    {
+        TProductRollback next(staging);
+        EXPECT_TRUE(FileExists(staging + L"rollback.journal"));
+    }
+    CloseHandle(held);
+
+    EXPECT_EQ(ReadBytes(staging + L"Backup.1\\1"), "the earlier version");
+    EXPECT_TRUE(FileExists(staging + L"rollback.journal.1"));
+    EXPECT_EQ(ReadBytes(replaced), "the new version");
+}
