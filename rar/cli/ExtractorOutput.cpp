@@ -6,9 +6,12 @@ namespace rar {
 
 ExtractedFile::ExtractedFile(std::string target) : target_(std::move(target)) {
     file_ = os::File::createVanishing(target_);
-    if (file_.isOpen()) return;
-    partial_ = target_ + ".rar-partial";
-    file_ = os::File::create(partial_);
+    if (!file_.isOpen()) {
+        partial_ = target_ + ".rar-partial";
+        file_ = os::File::createVanishing(partial_, true);
+    }
+    marked_ = file_.isOpen();
+    if (!marked_) file_ = os::File::create(partial_);
 }
 
 ExtractedFile::~ExtractedFile() {
@@ -21,9 +24,11 @@ void ExtractedFile::write(const std::uint8_t* data, std::size_t size) {
 
 ExtractedFile::Finish ExtractedFile::finish(std::time_t modified) {
     if (modified != -1) file_.setModificationTime(modified);
-    if (partial_.empty()) {
-        // Closed with its mark on, it would go.
+    if (marked_) {
         if (!file_.keep()) return Finish::NotPlaced;
+        marked_ = false;
+    }
+    if (partial_.empty()) {
         finished_ = true;
         if (file_.close()) return Finish::Done;
         os::removeFile(target_);
@@ -36,9 +41,9 @@ ExtractedFile::Finish ExtractedFile::finish(std::time_t modified) {
 }
 
 void ExtractedFile::abandon() {
-    // A file under its final name still has its mark: closing it removes it.
+    // A marked file goes as it is closed.
     file_.close();
-    if (!partial_.empty()) os::removeFile(partial_);
+    if (!marked_ && !partial_.empty()) os::removeFile(partial_);
 }
 
 }  // namespace rar

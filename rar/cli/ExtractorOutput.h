@@ -13,11 +13,11 @@ struct WriteFailure : std::runtime_error {
     WriteFailure() : std::runtime_error("write failed") {}
 };
 
-// One extracted file while its data is written and checked. No file of its name is seen
-// before it is whole: a new name is written in place, marked to vanish (so a failure or a
-// killed process leaves nothing there); over an existing file, or where the system has no
-// such mark, the data goes into "<name>.rar-partial", renamed over the older file only
-// once whole, so the older file stays until then. Unless finished, the file goes again.
+// One extracted file while its data is written and checked; unless finished, it goes
+// again. No file is seen under its name before it is whole: a free name is written in
+// place; over an existing file the data goes into "<name>.rar-partial", renamed over the
+// older file once whole, so the older file stays until then. On Windows either file is
+// marked for deletion until then, so that a killed extractor leaves nothing either.
 class ExtractedFile : public DataSink {
 public:
     explicit ExtractedFile(std::string target);
@@ -40,6 +40,7 @@ private:
     std::string target_;
     std::string partial_;  // empty while the file is written under its final name
     os::File file_;
+    bool marked_ = false;  // goes by itself when closed
     bool finished_ = false;
 };
 

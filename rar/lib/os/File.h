@@ -23,10 +23,11 @@ public:
     static File create(const std::string& path);
     // Made new under `path` for writing and marked for deletion, so that it goes when its
     // handle closes (also when the process is killed) until keep() takes the mark off: a
-    // file never seen under its name before it is whole. Not open when a file or folder of
-    // that name exists or the file system keeps no such mark (POSIX: never open; a caller
-    // writes under a temporary name there).
-    static File createVanishing(const std::string& path);
+    // file never seen under its name before it is whole. With `overExisting` a file of
+    // that name is made empty instead, else the result is not open then. Not open either
+    // where the file system keeps no such mark (POSIX: never open; a caller writes under
+    // a temporary name the plain way there).
+    static File createVanishing(const std::string& path, bool overExisting = false);
 
     bool isOpen() const { return handle_ != kNone; }
     bool size(std::uint64_t& bytes) const;

@@ -16,7 +16,7 @@ File File::create(const std::string& path) {
 
 // No mark that deletes a file with its last descriptor (and O_TMPFILE with a link at the
 // end is more than the native build needs): callers write under a temporary name.
-File File::createVanishing(const std::string&) { return File(); }
+File File::createVanishing(const std::string&, bool) { return File(); }
 
 bool File::size(std::uint64_t& bytes) const {
     struct stat info;

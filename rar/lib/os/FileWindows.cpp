@@ -39,11 +39,14 @@ File File::create(const std::string& path) {
     return File(openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS));
 }
 
-File File::createVanishing(const std::string& path) {
+File File::createVanishing(const std::string& path, bool overExisting) {
     const std::wstring name = wideText(path);
-    File made(openHandle(name, GENERIC_READ | GENERIC_WRITE | DELETE, CREATE_NEW));
+    const DWORD access = GENERIC_READ | GENERIC_WRITE | DELETE;
+    File made(openHandle(name, access, CREATE_NEW));
+    if (!made.isOpen() && overExisting && GetLastError() == ERROR_FILE_EXISTS)
+        made = File(openHandle(name, access, CREATE_ALWAYS));
     if (!made.isOpen() || markForDeletion(made.handle_, true)) return made;
-    // A file system without the mark: the empty file goes again, the caller takes its other way.
+    // A file system without the mark: the file goes again and the caller takes its plain way.
     made.close();
     DeleteFileW(name.c_str());
     return File();
