@@ -1,54 +1,15 @@
 #include "cli/Extractor.h"
 
-#include <memory>
-#include <stdexcept>
-
+#include "cli/ExtractorOutput.h"
 #include "format/ArchiveReader.h"
 #include "format/DosTime.h"
 #include "format/SafePath.h"
 #include "format/WildcardMask.h"
-#include "os/File.h"
 #include "os/FileSystem.h"
 #include "os/PathText.h"
 
 namespace rar {
 namespace {
-
-// The file system refused a write of extracted data.
-struct WriteFailure : std::runtime_error {
-    WriteFailure() : std::runtime_error("write failed") {}
-};
-
-class FileSink : public DataSink {
-public:
-    explicit FileSink(const std::string& path) : file_(os::File::create(path)) {}
-    bool isOpen() const { return file_.isOpen(); }
-    void write(const std::uint8_t* data, std::size_t size) override {
-        if (!file_.write(data, size)) throw WriteFailure();
-    }
-    void setModificationTime(std::time_t time) { file_.setModificationTime(time); }
-    bool close() { return file_.close(); }
-
-private:
-    os::File file_;
-};
-
-// Removes the temporary file unless the extraction of the entry was confirmed.
-class TemporaryFile {
-public:
-    explicit TemporaryFile(std::string path) : path_(std::move(path)) {}
-    ~TemporaryFile() {
-        if (!kept_) os::removeFile(path_);
-    }
-    TemporaryFile(const TemporaryFile&) = delete;
-    TemporaryFile& operator=(const TemporaryFile&) = delete;
-    const std::string& path() const { return path_; }
-    void keep() { kept_ = true; }
-
-private:
-    std::string path_;
-    bool kept_ = false;
-};
 
 EntryProblem::Kind problemKind(ErrorKind kind) {
     switch (kind) {
@@ -98,24 +59,24 @@ public:
             os::makeFolders(folder);
             lastFolder_ = folder;
         }
-        TemporaryFile temp(target + ".rar-partial");
-        FileSink sink(temp.path());
-        if (!sink.isOpen()) return fail(EntryProblem::Kind::Create, entry, "cannot create file");
+        ExtractedFile file(target);
+        if (!file.isOpen()) return fail(EntryProblem::Kind::Create, entry, "cannot create file");
         try {
-            reader_.extract(entry, sink);
+            reader_.extract(entry, file);
         } catch (const RarError& e) {
-            sink.close();
             if (e.kind() == ErrorKind::Truncated || e.kind() == ErrorKind::Io) throw;
             return fail(problemKind(e.kind()), entry, e.what());
         } catch (const WriteFailure&) {
-            sink.close();
             return fail(EntryProblem::Kind::Write, entry, "write error");
         }
-        std::time_t mtime = timeTFromDosTime(entry.dosTime);
-        if (mtime != -1) sink.setModificationTime(mtime);
-        if (!sink.close()) return fail(EntryProblem::Kind::Write, entry, "write error");
-        if (!os::renameReplacing(temp.path(), target)) return fail(EntryProblem::Kind::Create, entry, "cannot create file");
-        temp.keep();
+        switch (file.finish(timeTFromDosTime(entry.dosTime))) {
+        case ExtractedFile::Finish::Done:
+            break;
+        case ExtractedFile::Finish::WriteFailed:
+            return fail(EntryProblem::Kind::Write, entry, "write error");
+        case ExtractedFile::Finish::NotPlaced:
+            return fail(EntryProblem::Kind::Create, entry, "cannot create file");
+        }
         ++summary_.extracted;
     }
 

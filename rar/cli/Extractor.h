@@ -36,9 +36,9 @@ struct ExtractSummary {
 };
 
 // Extracts the selected entries with their folder paths under the destination.
-// Each file is written under a temporary name and renamed only after its CRC has
-// been confirmed, so a wrong password or damaged data never leaves a file under its
-// final name. `progress` receives the name of each file as it starts.
+// No file is seen under its final name before its CRC has been confirmed (see
+// ExtractedFile), so a wrong password or damaged data never leaves one there and an
+// older file stays. `progress` receives the name of each file as it starts.
 ExtractSummary extractArchive(const ExtractOptions& options,
                               const std::function<void(const std::string&)>& progress = {});
 

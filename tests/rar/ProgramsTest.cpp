@@ -18,25 +18,9 @@ const std::string separator = "\\";
 const std::string separator = "/";
 #endif
 
-// Paths as the programs get them: native paths, or Windows paths under Wine.
-std::string nativeText(const fs::path& p) {
-    auto s = p.u8string();
-    std::string text(reinterpret_cast<const char*>(s.data()), s.size());
-#ifdef _WIN32
-    std::replace(text.begin(), text.end(), '/', '\\');
-    if (!text.empty() && text[0] == '\\') text = "Z:" + text;  // a build path seen from Wine
-#endif
-    return text;
-}
-
-std::string quoted(const std::string& s) { return "\"" + s + "\""; }
-
-// The installer's parameters: two blanks after -y, every path quoted.
-std::string installerLine(const std::string& program, const std::string& archive, const std::string& mask,
-                          const std::string& destination) {
-    return quoted(program) + " x -o+ -p" + rartest::kPayloadPassword + " -r -ri15 -s -y  " + quoted(archive) +
-           " " + quoted(mask) + " " + quoted(destination);
-}
+using rartest::installerLine;
+using rartest::nativeText;
+using rartest::quoted;
 
 TEST(Programs, ExtractorTakesTheInstallersCommandLine) {
     test_support::ScratchFolder temp;

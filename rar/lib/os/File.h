@@ -21,6 +21,13 @@ public:
     static File openForReading(const std::string& path);
     // Made empty (created or truncated) for writing.
     static File create(const std::string& path);
+    // Made new under `path` for writing and marked for deletion, so that it goes when its
+    // handle closes (also when the process is killed) until keep() takes the mark off: a
+    // file never seen under its name before it is whole. With `overExisting` a file of
+    // that name is made empty instead, else the result is not open then. Not open either
+    // where the file system keeps no such mark (POSIX: never open; a caller writes under
+    // a temporary name the plain way there).
+    static File createVanishing(const std::string& path, bool overExisting = false);
 
     bool isOpen() const { return handle_ != kNone; }
     bool size(std::uint64_t& bytes) const;
@@ -33,6 +40,8 @@ public:
     // The modification time, in seconds since 1970 (UTC); set on the open file so that
     // no second open is needed.
     bool setModificationTime(std::time_t time);
+    // Takes createVanishing's mark off: the file stays when it is closed.
+    bool keep();
     // False when the system reports that written data did not reach the file.
     bool close();
 

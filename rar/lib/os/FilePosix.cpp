@@ -14,6 +14,10 @@ File File::create(const std::string& path) {
     return File(::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
 }
 
+// No mark that deletes a file with its last descriptor (and O_TMPFILE with a link at the
+// end is more than the native build needs): callers write under a temporary name.
+File File::createVanishing(const std::string&, bool) { return File(); }
+
 bool File::size(std::uint64_t& bytes) const {
     struct stat info;
     if (::fstat(int(handle_), &info) != 0) return false;
@@ -56,6 +60,8 @@ bool File::setModificationTime(std::time_t time) {
     times[1].tv_nsec = 0;
     return ::futimens(int(handle_), times) == 0;
 }
+
+bool File::keep() { return true; }
 
 bool File::close() {
     if (handle_ == kNone) return true;

@@ -10,10 +10,20 @@ namespace {
 
 HANDLE handleOf(std::intptr_t value) { return reinterpret_cast<HANDLE>(value); }
 
-std::intptr_t openHandle(const std::string& path, DWORD access, DWORD disposition) {
-    HANDLE h = CreateFileW(wideText(path).c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
+std::intptr_t openHandle(const std::wstring& path, DWORD access, DWORD disposition) {
+    HANDLE h = CreateFileW(path.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, disposition,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
     return reinterpret_cast<std::intptr_t>(h);  // INVALID_HANDLE_VALUE is -1, the empty value
+}
+
+std::intptr_t openHandle(const std::string& path, DWORD access, DWORD disposition) {
+    return openHandle(wideText(path), access, disposition);
+}
+
+bool markForDeletion(std::intptr_t handle, bool deleted) {
+    FILE_DISPOSITION_INFO disposition{};
+    disposition.DeleteFile = deleted;
+    return SetFileInformationByHandle(handleOf(handle), FileDispositionInfo, &disposition, sizeof(disposition)) != 0;
 }
 
 }  // namespace
@@ -27,6 +37,19 @@ File File::create(const std::string& path) {
     File made(openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_NEW));
     if (made.isOpen() || GetLastError() != ERROR_FILE_EXISTS) return made;
     return File(openHandle(path, GENERIC_READ | GENERIC_WRITE, CREATE_ALWAYS));
+}
+
+File File::createVanishing(const std::string& path, bool overExisting) {
+    const std::wstring name = wideText(path);
+    const DWORD access = GENERIC_READ | GENERIC_WRITE | DELETE;
+    File made(openHandle(name, access, CREATE_NEW));
+    if (!made.isOpen() && overExisting && GetLastError() == ERROR_FILE_EXISTS)
+        made = File(openHandle(name, access, CREATE_ALWAYS));
+    if (!made.isOpen() || markForDeletion(made.handle_, true)) return made;
+    // A file system without the mark: the file goes again and the caller takes its plain way.
+    made.close();
+    DeleteFileW(name.c_str());
+    return File();
 }
 
 bool File::size(std::uint64_t& bytes) const {
@@ -75,6 +98,8 @@ bool File::setModificationTime(std::time_t time) {
     FILETIME modified = fileTimeFromTime(time);
     return SetFileTime(handleOf(handle_), nullptr, nullptr, &modified) != 0;
 }
+
+bool File::keep() { return markForDeletion(handle_, false); }
 
 bool File::close() {
     if (handle_ == kNone) return true;

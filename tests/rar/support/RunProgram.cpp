@@ -1,5 +1,31 @@
 #include "RunProgram.h"
 
+#include <algorithm>
+
+#include "support/ArchiveBuilder.h"
+
+namespace rartest {
+
+std::string nativeText(const std::filesystem::path& p) {
+    auto s = p.u8string();
+    std::string text(reinterpret_cast<const char*>(s.data()), s.size());
+#ifdef _WIN32
+    std::replace(text.begin(), text.end(), '/', '\\');
+    if (!text.empty() && text[0] == '\\') text = "Z:" + text;  // a build path seen from Wine
+#endif
+    return text;
+}
+
+std::string quoted(const std::string& s) { return "\"" + s + "\""; }
+
+std::string installerLine(const std::string& program, const std::string& archive, const std::string& mask,
+                          const std::string& destination) {
+    return quoted(program) + " x -o+ -p" + kPayloadPassword + " -r -ri15 -s -y  " + quoted(archive) + " " +
+           quoted(mask) + " " + quoted(destination);
+}
+
+}  // namespace rartest
+
 #ifdef _WIN32
 #include <windows.h>
 
