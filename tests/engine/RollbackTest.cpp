@@ -13,13 +13,19 @@ using namespace engine_test;
 
 namespace {
 
-TEST(RollbackTest, AJournalLeftByAnInterruptedCopyIsUndoneByTheNextStart)
-{
+// An installed product with one file the copy replaces, and its staging folder.
+class RollbackTest : public ::testing::Test {
+protected:
+    RollbackTest() { CreateFolderTree(staging); }
+
     test_support::ScratchFolder scratch;
     const std::wstring install = scratch.Path() + L"TVX\\";
     const std::wstring staging = install + L"Harvex\\tmp\\";
-    CreateFolderTree(staging);
     const std::wstring replaced = scratch.WriteFile(L"TVX\\Harvex\\GrDef.ini", "the earlier version");
+};
+
+TEST_F(RollbackTest, AJournalLeftByAnInterruptedCopyIsUndoneByTheNextStart)
+{
     SetFileAttributesW(replaced.c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_READONLY);
     const std::wstring untouched = scratch.WriteFile(L"TVX\\Harvex\\Harvex.ini", "the user's settings");
     const auto before = test_support::SnapshotFolder(install, {L"HARVEX\\TMP\\"});
@@ -67,13 +73,8 @@ TEST(RollbackTest, AJournalLeftByAnInterruptedCopyIsUndoneByTheNextStart)
 // An undo that cannot put a file back (a program holds the newer copy open) keeps
 // the earlier file: the next copy's start keeps the old backup and journal under
 // numbered names instead of emptying the backup folder for its own.
-TEST(RollbackTest, ANewCopyKeepsTheBackupOfAnUndoThatCouldNotFinish)
+TEST_F(RollbackTest, ANewCopyKeepsTheBackupOfAnUndoThatCouldNotFinish)
 {
-    test_support::ScratchFolder scratch;
-    const std::wstring install = scratch.Path() + L"TVX\\";
-    const std::wstring staging = install + L"Harvex\\tmp\\";
-    CreateFolderTree(staging);
-    const std::wstring replaced = scratch.WriteFile(L"TVX\\Harvex\\GrDef.ini", "the earlier version");
     {
         TProductRollback rollback(staging);
         const std::wstring backup = rollback.PlanChange(replaced, {replaced});
