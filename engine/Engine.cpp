@@ -12,7 +12,9 @@
 
 bool THarvexEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
 {
-    return ::RestoreInterruptedInstallation(aInstallFolder + Product::StagingSubfolder).Found;
+    const TInterruptedInstallation outcome = ::RestoreInterruptedInstallation(aInstallFolder + Product::StagingSubfolder);
+    for (const std::wstring& path : outcome.NotRestored) LogEvent(L"Not put back: " + path);
+    return outcome.Found;
 }
 
 void THarvexEngine::WriteStartupFiles(const std::wstring& aFolder)

@@ -1,6 +1,7 @@
 #include "engine/Rollback.h"
 
 #include "engine/FileBytes.h"
+#include "engine/InstallLog.h"
 #include "engine/PathText.h"
 #include "engine/ProductFacts.h"
 #include "engine/TextCase.h"
@@ -98,6 +99,7 @@ void KeepUnrestoredBackup(const std::wstring& aStagingFolder)
             if (const uint32_t error = MoveFileNoReplace(folder, folder + suffix)) throw EOSError(folder, error);
         if (FileExists(journal))
             if (const uint32_t error = MoveFileNoReplace(journal, journal + suffix)) throw EOSError(journal, error);
+        LogEvent(L"The earlier files that could not be put back are kept in " + folder + suffix);
         return;
     }
 }
