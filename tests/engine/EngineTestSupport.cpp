@@ -93,4 +93,11 @@ std::string MakeProductArchive(const std::wstring& aFolder)
     return ReadBytes(archive);
 }
 
+std::string MakeTwoFileProductArchive(const test_support::ScratchFolder& aScratch)
+{
+    aScratch.WriteFile(L"product\\Harvex.exe", "the product's executable");
+    aScratch.WriteFile(L"product\\GrDef.ini", "[Grid]\r\n");
+    return MakeProductArchive(aScratch.Path() + L"product\\");
+}
+
 }  // namespace engine_test

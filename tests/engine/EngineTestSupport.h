@@ -54,6 +54,9 @@ std::string FileBytes(const char* aBuildFile);  // a build artefact (the extract
 // A RAR archive of the files in aFolder (at its top level), made by the
 // project's archiver with the payload password and encrypted names.
 std::string MakeProductArchive(const std::wstring& aFolder);
+// The product of the staging tests: "Harvex.exe" and "GrDef.ini" written into
+// aScratch's "product\" folder, and their archive as MakeProductArchive makes it.
+std::string MakeTwoFileProductArchive(const test_support::ScratchFolder& aScratch);
 
 using test_support::TRunningProgram;
 

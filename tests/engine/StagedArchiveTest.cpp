@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         AbortRequested = false;
-        fScratch.WriteFile(L"product\\Harvex.exe", "the product's executable");
-        fScratch.WriteFile(L"product\\GrDef.ini", "[Grid]\r\n");
-        fArchive = MakeProductArchive(fScratch.Path() + L"product\\");
+        fArchive = MakeTwoFileProductArchive(fScratch);
         fInstaller = std::make_unique<TPackedInstaller>(
             fScratch, TPayloadFiles{{L"HARVEX.1049", fArchive},
                                     {L"UNRAR.1049", FileBytes(UNRAR_EXE)},

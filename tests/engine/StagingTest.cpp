@@ -17,9 +17,7 @@ protected:
     void SetUp() override
     {
         AbortRequested = false;
-        fScratch.WriteFile(L"product\\Harvex.exe", "the product's executable");
-        fScratch.WriteFile(L"product\\GrDef.ini", "[Grid]\r\n");
-        fArchive = MakeProductArchive(fScratch.Path() + L"product\\");
+        fArchive = MakeTwoFileProductArchive(fScratch);
         fInstallFolder = fScratch.Path() + L"TVX\\";
     }
 
