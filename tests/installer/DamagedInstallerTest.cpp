@@ -75,8 +75,8 @@ TEST(DamagedInstallerTest, RefusedAtTheFirstShowBeforeAnythingIsWritten)
         TTemporaryFolderScope scope(temporary);
         TStartedProgram program = Start(installer);
         ASSERT_TRUE(program.Process);
-        HWND box = WaitForWindow(program.ProcessId, L"#32770");
-        ASSERT_NE(box, nullptr) << "no message";
+        HWND box = WaitForWindow(program, L"#32770");
+        ASSERT_NE(box, nullptr) << "no message: " << WhatItShows(program);
         EXPECT_EQ(MessageBoxText(box), WizardTexts::InstallerDamaged);
         EXPECT_EQ(FindWindowOf(program.ProcessId, L"TfrmMain"), nullptr) << "the wizard is shown";
         EXPECT_TRUE(ListFolderEntries(temporary + L"*").empty()) << "a payload was written";

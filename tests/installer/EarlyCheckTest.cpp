@@ -23,21 +23,6 @@ std::string ArchiveBytes(size_t aSize)
     return bytes;
 }
 
-// A window of the process with that class, shown or not yet; waits up to a minute.
-HWND WaitForAnyWindow(DWORD aProcessId, const wchar_t* aClassName)
-{
-    for (int attempt = 0; attempt < 12000; ++attempt) {
-        for (HWND window = FindWindowExW(nullptr, nullptr, aClassName, nullptr); window != nullptr;
-             window = FindWindowExW(nullptr, window, aClassName, nullptr)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            if (owner == aProcessId) return window;
-        }
-        Sleep(5);
-    }
-    return nullptr;
-}
-
 struct TControlQuery {
     int Id;
     HWND Found;
@@ -78,14 +63,14 @@ TEST(EarlyCheckTest, ADamagedArchiveIsRefusedAtInstallBeforeTheStagingFolderGets
 
     TStartedProgram program = Start(installer.Path());
     ASSERT_TRUE(program.Process);
-    const HWND wizard = WaitForWindow(program.ProcessId, L"TfrmMain");
-    ASSERT_NE(wizard, nullptr) << "the wizard did not appear";
+    const HWND wizard = WaitForWindow(program, L"TfrmMain");
+    ASSERT_NE(wizard, nullptr) << "the wizard did not appear: " << WhatItShows(program);
     SendMessageW(ControlOf(wizard, idDiredt1), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(installFolder.c_str()));
     // Next, Next, "Установить", as the user presses them.
     for (int page = 0; page < 3; ++page) PostMessageW(wizard, WM_COMMAND, MAKEWPARAM(idNext, BN_CLICKED), 0);
 
-    const HWND box = WaitForWindow(program.ProcessId, L"#32770");
-    ASSERT_NE(box, nullptr) << "no message";
+    const HWND box = WaitForWindow(program, L"#32770");
+    ASSERT_NE(box, nullptr) << "no message: " << WhatItShows(program);
     EXPECT_EQ(MessageBoxText(box), WizardTexts::InstallerDamaged);
     EXPECT_FALSE(FolderExists(installFolder + L"Harvex")) << "the staging folder was made";
     PostMessageW(box, WM_COMMAND, IDOK, 0);
@@ -105,11 +90,11 @@ TEST(EarlyCheckTest, ClosingTheWindowWhileTheCheckRunsEndsTheProgram)
     ASSERT_TRUE(program.Process);
     // Asked as soon as the window exists: the question comes right after the
     // first show, which has just begun the check.
-    const HWND wizard = WaitForAnyWindow(program.ProcessId, L"TfrmMain");
-    ASSERT_NE(wizard, nullptr) << "the wizard was not made";
+    const HWND wizard = WaitForWindow(program, L"TfrmMain", TShown::OrNotYet);
+    ASSERT_NE(wizard, nullptr) << "the wizard was not made: " << WhatItShows(program);
     PostMessageW(wizard, WM_CLOSE, 0, 0);
-    const HWND box = WaitForAnyWindow(program.ProcessId, L"#32770");
-    ASSERT_NE(box, nullptr) << "no question";
+    const HWND box = WaitForWindow(program, L"#32770", TShown::OrNotYet);
+    ASSERT_NE(box, nullptr) << "no question: " << WhatItShows(program);
     // Found as soon as it is made: its text comes a moment later.
     for (int attempt = 0; attempt < 2000 && MessageBoxText(box).empty(); ++attempt) Sleep(5);
     EXPECT_EQ(MessageBoxText(box), WizardTexts::AskAbortOnClose);

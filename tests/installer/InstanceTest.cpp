@@ -15,12 +15,13 @@ TEST(InstanceTest, SecondInstallerIsRefusedWithExitCodeZero)
     const std::wstring install = InstallExePath();
     TStartedProgram first = Start(install);
     ASSERT_TRUE(first.Process) << "cannot start " << testing::PrintToString(install);
-    ASSERT_NE(WaitForWindow(first.ProcessId, L"TfrmMain"), nullptr) << "the first installer shows no wizard";
+    ASSERT_NE(WaitForWindow(first, L"TfrmMain"), nullptr)
+        << "the first installer shows no wizard: " << WhatItShows(first);
 
     TStartedProgram second = Start(install);
     ASSERT_TRUE(second.Process);
-    HWND box = WaitForWindow(second.ProcessId, L"#32770");
-    ASSERT_NE(box, nullptr) << "the second installer shows no message";
+    HWND box = WaitForWindow(second, L"#32770");
+    ASSERT_NE(box, nullptr) << "the second installer shows no message: " << WhatItShows(second);
     EXPECT_EQ(MessageBoxText(box), L"Инсталятор программы уже запущен!");
     EXPECT_EQ(FindWindowOf(second.ProcessId, L"TfrmMain"), nullptr) << "the refused installer shows its wizard";
     SendMessageW(box, WM_COMMAND, IDOK, 0);
@@ -36,9 +37,7 @@ TEST(InstanceTest, SecondInstallerIsRefusedWithExitCodeZero)
     // Once the first has ended, a new start runs normally.
     TStartedProgram third = Start(install);
     ASSERT_TRUE(third.Process);
-    EXPECT_NE(WaitForWindow(third.ProcessId, L"TfrmMain"), nullptr);
-    TerminateProcess(third.Process.Get(), 0);
-    WaitForSingleObject(third.Process.Get(), 60000);
+    EXPECT_NE(WaitForWindow(third, L"TfrmMain"), nullptr) << WhatItShows(third);
 }
 
 }  // namespace

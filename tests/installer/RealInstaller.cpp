@@ -1,5 +1,7 @@
 #include "RealInstaller.h"
 
+#include <cstdio>
+
 namespace real_installer {
 
 // The build passes the program's path as the build machine sees it; under
@@ -32,6 +34,7 @@ namespace {
 struct TWindowQuery {
     DWORD ProcessId;
     const wchar_t* ClassName;
+    bool VisibleOnly;
     HWND Found;
 };
 
@@ -42,10 +45,45 @@ BOOL CALLBACK MatchWindow(HWND aWindow, LPARAM aQuery)
     GetWindowThreadProcessId(aWindow, &owner);
     wchar_t className[64] = {};
     GetClassNameW(aWindow, className, 64);
-    if (owner == query->ProcessId && IsWindowVisible(aWindow) && lstrcmpW(className, query->ClassName) == 0) {
+    if (owner == query->ProcessId && (!query->VisibleOnly || IsWindowVisible(aWindow)) &&
+        lstrcmpW(className, query->ClassName) == 0) {
         query->Found = aWindow;
         return FALSE;
     }
+    return TRUE;
+}
+
+HWND FindWindowOf(DWORD aProcessId, const wchar_t* aClassName, bool aVisibleOnly)
+{
+    TWindowQuery query{aProcessId, aClassName, aVisibleOnly, nullptr};
+    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
+    return query.Found;
+}
+
+std::string Narrow(const std::wstring& aText)
+{
+    std::string text;
+    for (wchar_t c : aText) text += c < 0x80 ? static_cast<char>(c) : '?';
+    return text;
+}
+
+struct TWindowList {
+    DWORD ProcessId;
+    std::string Text;
+};
+
+BOOL CALLBACK ListWindow(HWND aWindow, LPARAM aList)
+{
+    auto* list = reinterpret_cast<TWindowList*>(aList);
+    DWORD owner = 0;
+    GetWindowThreadProcessId(aWindow, &owner);
+    if (owner != list->ProcessId) return TRUE;
+    wchar_t className[64] = {};
+    GetClassNameW(aWindow, className, 64);
+    wchar_t title[128] = {};
+    GetWindowTextW(aWindow, title, 128);
+    list->Text += " " + Narrow(className) + (IsWindowVisible(aWindow) ? " (shown)" : " (hidden)") + " \"" +
+                  Narrow(title) + "\";";
     return TRUE;
 }
 }  // namespace
@@ -53,19 +91,33 @@ BOOL CALLBACK MatchWindow(HWND aWindow, LPARAM aQuery)
 // A visible top-level window of the process with that class.
 HWND FindWindowOf(DWORD aProcessId, const wchar_t* aClassName)
 {
-    TWindowQuery query{aProcessId, aClassName, nullptr};
-    EnumWindows(MatchWindow, reinterpret_cast<LPARAM>(&query));
-    return query.Found;
+    return FindWindowOf(aProcessId, aClassName, true);
 }
 
-// The same, waiting up to a minute for it to appear.
-HWND WaitForWindow(DWORD aProcessId, const wchar_t* aClassName)
+HWND WaitForWindow(const TStartedProgram& aProgram, const wchar_t* aClassName, TShown aShown)
 {
-    for (int attempt = 0; attempt < 600; ++attempt) {
-        if (HWND window = FindWindowOf(aProcessId, aClassName)) return window;
-        Sleep(100);
+    // Often enough to see a box the moment it is made, which matters to a test
+    // that acts while the program is still busy.
+    for (int attempt = 0; attempt < 12000; ++attempt) {
+        if (HWND window = FindWindowOf(aProgram.ProcessId, aClassName, aShown == TShown::Visible)) return window;
+        if (WaitForSingleObject(aProgram.Process.Get(), 5) != WAIT_TIMEOUT) return nullptr;
     }
     return nullptr;
+}
+
+std::string WhatItShows(const TStartedProgram& aProgram)
+{
+    if (WaitForSingleObject(aProgram.Process.Get(), 0) != WAIT_TIMEOUT) {
+        DWORD exitCode = 0;
+        GetExitCodeProcess(aProgram.Process.Get(), &exitCode);
+        char text[64];
+        snprintf(text, sizeof text, "the program has ended with exit code %lu (0x%08lX)",
+                 static_cast<unsigned long>(exitCode), static_cast<unsigned long>(exitCode));
+        return text;
+    }
+    TWindowList list{aProgram.ProcessId, {}};
+    EnumWindows(ListWindow, reinterpret_cast<LPARAM>(&list));
+    return "the program runs; its top-level windows:" + (list.Text.empty() ? std::string(" none") : list.Text);
 }
 
 std::wstring MessageBoxText(HWND aBox)
