@@ -10,11 +10,12 @@
 
 #include <utility>
 
-bool THarvexEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
+TInterruptedInstallation THarvexEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
 {
     const TInterruptedInstallation outcome = ::RestoreInterruptedInstallation(aInstallFolder + Product::StagingSubfolder);
     for (const std::wstring& path : outcome.NotRestored) LogEvent(L"Not put back: " + path);
-    return outcome.Found;
+    if (!outcome.NotRestored.empty()) LogEvent(L"Their earlier copies stay in " + outcome.BackupFolder);
+    return outcome;
 }
 
 void THarvexEngine::WriteStartupFiles(const std::wstring& aFolder)

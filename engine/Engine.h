@@ -8,7 +8,7 @@ class THarvexEngine : public TInstallEngine {
 public:
     explicit THarvexEngine(const TPayloadStore& aStore) : fStore(aStore) {}
 
-    bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
+    TInterruptedInstallation RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
     void WriteStartupFiles(const std::wstring& aFolder) override;
     void StartPayloadCheck() override;
     bool IsProgramRunning(const std::wstring& aExeName) override;

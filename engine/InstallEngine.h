@@ -1,4 +1,6 @@
 #pragma once
+#include "engine/InterruptedInstallation.h"
+
 #include <functional>
 #include <string>
 
@@ -42,9 +44,10 @@ class TInstallEngine {
 public:
     virtual ~TInstallEngine() = default;
     // Undoes what an installation into aInstallFolder left half done when its
-    // process was killed or the machine switched off during the copy: true
-    // when there was such an installation (the user is then told).
-    virtual bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) = 0;
+    // process was killed or the machine switched off during the copy, and says
+    // whether there was one and which files could not be put back (the user is
+    // then told).
+    virtual TInterruptedInstallation RestoreInterruptedInstallation(const std::wstring& aInstallFolder) = 0;
     // Writes the payload's "verinfo.ini", "resinfo.ini" and "unrar.exe" into aFolder.
     virtual void WriteStartupFiles(const std::wstring& aFolder) = 0;
     // Starts checking the payload's archives on worker threads, so that the

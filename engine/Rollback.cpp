@@ -219,6 +219,8 @@ TInterruptedInstallation RestoreInterruptedInstallation(const std::wstring& aSta
     if (outcome.NotRestored.empty()) {
         DeleteFileAt(journal);
         RemoveBackupFolder(BackupFolderIn(aStagingFolder));
+    } else {
+        outcome.BackupFolder = BackupFolderIn(aStagingFolder);
     }
     return outcome;
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "engine/InstallJournal.h"
+#include "engine/InterruptedInstallation.h"
 #include "platform/FlushedFile.h"
 
 #include <cstdint>
@@ -64,12 +65,6 @@ private:
     std::vector<std::wstring> fMadeFolders;  // case folded, with a trailing "\"; written or planned
     size_t fWrittenFolders = 0;              // of fMadeFolders, those whose records are written
     unsigned fBackups = 0;
-};
-
-// What the start of the installer found of an interrupted installation.
-struct TInterruptedInstallation {
-    bool Found = false;                   // a journal was there and has been undone
-    std::vector<std::wstring> NotRestored;  // files that could not be put back
 };
 
 // Undoes what the journal in aStagingFolder (ending with "\") records, if one is

@@ -154,7 +154,7 @@ private:
     bool fClosed = false;
     bool fStagePending = false;
     bool fFiltering = false;  // the thread's message filter is this window's
-    bool fInterruptedInstallationUndone = false;  // to be told when the window has appeared
+    std::wstring fStartNotice;  // told once the window has appeared
 };
 
 // The program's wizard window, while it exists.

@@ -8,6 +8,7 @@
 #include "engine/ProcessState.h"
 #include "engine/ProductFacts.h"
 #include "installer/SetupMode.h"
+#include "installer/StartNotice.h"
 #include "installer/WizardTexts.h"
 #include "Keltrix.Updater/Version.h"
 #include "platform/Files.h"
@@ -36,11 +37,10 @@ void TfrmMain::Setup_Initialization()
     const std::wstring& installed = versions.InstallPath();
     // A copy cut off by a killed process or a power cut is undone before the mode is decided.
     // The user is told once the window has appeared (Show).
-    if (fEngine.RestoreInterruptedInstallation(installed.empty() ? DefaultInstallFolder()
-                                                                 : WithTrailingBackslash(installed))) {
-        LogEvent(L"An interrupted installation was undone");
-        fInterruptedInstallationUndone = true;
-    }
+    const TInterruptedInstallation interrupted =
+        fEngine.RestoreInterruptedInstallation(installed.empty() ? DefaultInstallFolder() : WithTrailingBackslash(installed));
+    if (interrupted.Found) LogEvent(UndoneLogLine(interrupted));
+    fStartNotice = InterruptedInstallationNotice(interrupted);
     const TInstallTarget target = DecideInstallTarget(versions);
     const TSetupMode mode = target.Mode;
     LogEvent(L"Mode: " + SetupModeName(mode) + L", installed version " +

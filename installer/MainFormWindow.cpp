@@ -84,8 +84,8 @@ void TfrmMain::Show()
     SendMessageW(fWindow.Get(), WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEFOCUS | UISF_HIDEACCEL), 0);
     FocusPageStart();
     UpdateWindow(fWindow.Get());
-    if (std::exchange(fInterruptedInstallationUndone, false))
-        fDialogs.ShowMessage(fWindow.Get(), WizardTexts::InterruptedInstallationUndone);
+    const std::wstring notice = std::exchange(fStartNotice, std::wstring());
+    if (!notice.empty()) fDialogs.ShowMessage(fWindow.Get(), notice);
 }
 
 template <typename THandler>

@@ -8,6 +8,7 @@
 #include "installer/DriveProbe.h"
 #include "installer/FolderRules.h"
 #include "installer/InstallTarget.h"
+#include "installer/StartNotice.h"
 #include "installer/UnattendedExitCodes.h"
 #include "installer/WizardTexts.h"
 #include "platform/DriveProbe.h"
@@ -90,8 +91,9 @@ int TUnattendedInstallation::Install()
     fVersions.GetCurrentVersionInfoFromReg();
     const std::wstring& recorded = fVersions.InstallPath();
     // A copy cut off by a killed process or a power cut is undone before the mode is decided.
-    if (fEngine.RestoreInterruptedInstallation(recorded.empty() ? DefaultInstallFolder() : WithTrailingBackslash(recorded)))
-        LogEvent(L"An interrupted installation was undone");
+    const TInterruptedInstallation interrupted =
+        fEngine.RestoreInterruptedInstallation(recorded.empty() ? DefaultInstallFolder() : WithTrailingBackslash(recorded));
+    if (interrupted.Found) LogEvent(UndoneLogLine(interrupted));
     const TInstallTarget target = DecideInstallTarget(fVersions);
     LogEvent(L"Mode: " + SetupModeName(target.Mode) + L", installed version " +
              (fVersions.FullVersion().empty() ? L"none" : fVersions.FullVersion()));

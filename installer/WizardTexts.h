@@ -51,6 +51,16 @@ inline constexpr const wchar_t* InstallationFailed =
 inline constexpr const wchar_t* InterruptedInstallationUndone =
     L"Предыдущая установка была прервана. Изменения, которые она успела внести, отменены: "
     L"прежние файлы программы возвращены на место.";
+// The same when some earlier files could not be put back: the files, one per
+// line, then where their earlier copies stay.
+inline constexpr const wchar_t* InterruptedInstallationNotUndone =
+    L"Предыдущая установка была прервана. Отменить её изменения полностью не удалось: "
+    L"эти файлы не возвращены на место (возможно, они открыты другой программой):";
+inline constexpr const wchar_t* AndMore = L"... и ещё ";
+inline constexpr const wchar_t* EarlierCopiesKeptIn = L"Прежние версии этих файлов сохранены в папке ";
+inline constexpr const wchar_t* CloseTheirPrograms =
+    L"Закройте программы, которые могут их использовать: перед копированием установка ещё раз "
+    L"попробует вернуть их на место.";
 
 // Wait window.
 inline constexpr const wchar_t* WaitTitle = L"Запуск приложения ...";

@@ -217,7 +217,7 @@ TEST_F(RollbackInstallationTest, AbandonedDuringTheCopyEveryFileComesBack)
     ExpectAsBefore();
 }
 
-TEST_F(RollbackInstallationTest, KilledDuringTheCopyTheNextStartRestoresTheEarlierInstallation)
+TEST_F(RollbackInstallationTest, KilledDuringTheCopyTheNextStartsRestoreTheEarlierInstallation)
 {
     {
         TInstallerRun run(SlowCopyInstaller(fScratch));
@@ -230,6 +230,26 @@ TEST_F(RollbackInstallationTest, KilledDuringTheCopyTheNextStartRestoresTheEarli
     ASSERT_TRUE(Exists(StagingFolder() + L"rollback.journal")) << "the copy had ended before the kill";
     EXPECT_NE(Snapshot(), fFolderBefore);
 
+    {
+        // A program holds the newer copy open: the next start cannot put the
+        // earlier file back, and says so instead of saying everything is back.
+        const std::wstring newer = InstallFolder() + L"Harvex\\GrDef.ini";
+        THeldFile holder(newer, fScratch.Path() + L"held");
+        TInstallerRun held(DEMO_INSTALLER);
+        const auto notice = held.AnswerMessageBox(90s, IDOK);
+        ASSERT_TRUE(notice);
+        EXPECT_EQ(notice->rfind(WizardTexts::InterruptedInstallationNotUndone, 0), 0u) << testing::PrintToString(*notice);
+        EXPECT_NE(notice->find(L"\r" + newer + L"\r"), std::wstring::npos) << testing::PrintToString(*notice);
+        EXPECT_NE(notice->find(WizardTexts::EarlierCopiesKeptIn + StagingFolder() + L"Backup\\"), std::wstring::npos)
+            << testing::PrintToString(*notice);
+        ASSERT_TRUE(held.WaitForWizard(30s));
+        held.Press(idCancel);
+        EXPECT_TRUE(held.AnswerMessageBox(30s, IDYES));
+        EXPECT_TRUE(held.WaitForExit(60s));
+    }
+    ASSERT_TRUE(Exists(StagingFolder() + L"rollback.journal")) << "the undo was taken as finished";
+
+    // Once the program has let go, the next start puts back what is left.
     TInstallerRun again(DEMO_INSTALLER);
     const auto notice = again.AnswerMessageBox(90s, IDOK);
     ASSERT_TRUE(notice);

@@ -3,6 +3,7 @@
 #include "WizardTestSupport.h"
 
 #include "installer/DriveProbe.h"
+#include "installer/StartNotice.h"
 #include "installer/WizardTexts.h"
 
 namespace {
@@ -128,10 +129,19 @@ namespace {
 TEST_F(WizardModesTest, AnInterruptedInstallationIsUndoneInTheRecordedFolderBeforeTheModeIsDecided)
 {
     RecordInstalled(L"5", L"10", L"150", fInstalled.Path() + L"TVX");
-    fEngine.InterruptedInstallationFound = true;
+    fEngine.InterruptedInstallation.Found = true;
     OpenWizard();
     EXPECT_EQ(fEngine.RestoresAsked, std::vector<std::wstring>{fInstalled.Path() + L"TVX\\"});
     EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{WizardTexts::InterruptedInstallationUndone});
+}
+
+TEST_F(WizardModesTest, FilesTheUndoCouldNotPutBackAreNamedOnceTheWindowHasAppeared)
+{
+    fEngine.InterruptedInstallation = {true, {fInstalled.Path() + L"Harvex\\Harvex.exe"},
+                                       fInstalled.Path() + L"Harvex\\tmp\\Backup\\"};
+    OpenWizard();
+    ASSERT_EQ(fDialogs.Messages.size(), 1u);
+    EXPECT_EQ(fDialogs.Messages[0], InterruptedInstallationNotice(fEngine.InterruptedInstallation));
 }
 
 TEST_F(WizardModesTest, NothingToUndoSaysNothing)

@@ -47,10 +47,10 @@ void TScriptedDialogs::ShowError(HWND, const std::wstring& aText)
     Errors.push_back(aText);
 }
 
-bool TFakeEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
+TInterruptedInstallation TFakeEngine::RestoreInterruptedInstallation(const std::wstring& aInstallFolder)
 {
     RestoresAsked.push_back(aInstallFolder);
-    return InterruptedInstallationFound;
+    return InterruptedInstallation;
 }
 
 void TFakeEngine::WriteStartupFiles(const std::wstring& aFolder)

@@ -32,7 +32,7 @@ public:
 
 class TFakeEngine : public TInstallEngine {
 public:
-    bool RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
+    TInterruptedInstallation RestoreInterruptedInstallation(const std::wstring& aInstallFolder) override;
     void WriteStartupFiles(const std::wstring& aFolder) override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;
@@ -62,7 +62,7 @@ public:
     std::wstring Remarks;  // the installation ends with these remarks instead of plain success
     std::vector<std::wstring> Launched;
     std::vector<std::wstring> RestoresAsked;  // install folders looked at for an interrupted installation
-    bool InterruptedInstallationFound = false;
+    TInterruptedInstallation InterruptedInstallation;  // what the undo at the start finds
 };
 
 std::wstring TextOf(HWND aControl);

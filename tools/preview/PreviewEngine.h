@@ -10,7 +10,7 @@ public:
     // (until the window is closed), so the Progress page can be looked at.
     explicit TPreviewEngine(bool aHoldOnProgress = false) : fHoldOnProgress(aHoldOnProgress) {}
 
-    bool RestoreInterruptedInstallation(const std::wstring&) override { return false; }
+    TInterruptedInstallation RestoreInterruptedInstallation(const std::wstring&) override { return {}; }
     void WriteStartupFiles(const std::wstring& aFolder) override;
     bool IsProgramRunning(const std::wstring& aExeName) override;
     bool StagePayload(const std::wstring& aInstallFolder) override;
