@@ -124,6 +124,9 @@ private:
     void EnterKey();
     void EscapeKey();
     void MoveFocus(WPARAM aWParam, LPARAM aLParam);
+    // WM_ACTIVATE: as in a dialog, the control that had the focus when the
+    // window was left gets it back when the window is active again.
+    void KeepFocusAcrossActivation(bool aActive);
     // Marks the push button Enter presses; aLosing: a button that is losing the focus.
     void UpdateDefaultButton(HWND aLosing = nullptr);
     // Disabling the control that has the focus hands the focus to the window
@@ -155,6 +158,7 @@ private:
     bool fStagePending = false;
     bool fFiltering = false;  // the thread's message filter is this window's
     std::wstring fStartNotice;  // told once the window has appeared
+    HWND fFocusWhenLeft = nullptr;  // the control that had the focus when the window was last deactivated
 };
 
 // The program's wizard window, while it exists.

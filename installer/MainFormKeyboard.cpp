@@ -6,6 +6,7 @@
 #include "installer/MainForm.h"
 
 #include <array>
+#include <utility>
 
 bool TfrmMain::PreTranslateMessage(MSG& aMessage)
 {
@@ -75,6 +76,25 @@ void TfrmMain::MoveFocus(WPARAM aWParam, LPARAM aLParam)
     if (target == nullptr || (target != window && !IsChild(window, target))) return;
     SetFocus(target);
     if (target == fControls.Diredt1) SendMessageW(target, EM_SETSEL, 0, -1);
+}
+
+void TfrmMain::KeepFocusAcrossActivation(bool aActive)
+{
+    const HWND window = fWindow.Get();
+    if (!aActive) {
+        const HWND focus = GetFocus();
+        fFocusWhenLeft = focus != nullptr && IsChild(window, focus) ? focus : nullptr;
+        return;
+    }
+    // Left alone, the system gives the focus to the window itself: the keys
+    // typed after a message box or a switch back would reach no control.
+    const HWND back = std::exchange(fFocusWhenLeft, nullptr);
+    if (back != nullptr && IsChild(window, back) && IsWindowVisible(back) && IsWindowEnabled(back)) {
+        SetFocus(back);
+        UpdateDefaultButton();
+    } else {
+        FocusPageStart();
+    }
 }
 
 void TfrmMain::UpdateDefaultButton(HWND aLosing)

@@ -133,6 +133,12 @@ LRESULT TfrmMain::HandleMessage(UINT aMessage, WPARAM aWParam, LPARAM aLParam)
     case WM_NEXTDLGCTL:
         MoveFocus(aWParam, aLParam);
         return 0;
+    case WM_ACTIVATE:
+        // Activated while minimized: no control to focus until it is restored.
+        if (LOWORD(aWParam) != WA_INACTIVE && HIWORD(aWParam) != 0)
+            return DefWindowProcW(window, aMessage, aWParam, aLParam);
+        KeepFocusAcrossActivation(LOWORD(aWParam) != WA_INACTIVE);
+        return 0;
     case WM_CTLCOLORSTATIC:
     case WM_CTLCOLORBTN: {
         // Labels and check boxes sit on the white pages.

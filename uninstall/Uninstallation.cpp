@@ -75,6 +75,7 @@ std::vector<std::wstring> RemoveInstallation(const std::wstring& aProductFolder,
     const std::wstring uninstaller = aProductFolder + Product::UninstallerExe;
     std::vector<std::wstring> notRemoved;
     std::set<std::wstring> folders;
+    const TLogBurst logBurst;  // a line per file
 
     for (const TInstalledFile& file : InstalledProductFiles(installFolder)) {
         if (EqualIgnoringCase(file.Path, uninstaller)) continue;  // the running program's file goes last

@@ -85,6 +85,40 @@ TEST_F(WizardFolderTest, SwitchingToAnotherWindowDoesNotCheckTheFolder)
     EXPECT_EQ(fDialogs.Messages, std::vector<std::wstring>{NotEnoughSpace});
 }
 
+// After a switch to another window (or a message box), the control that had the
+// focus has it again, not the wizard's window: the keys typed next reach it.
+TEST_F(WizardFolderTest, TheFocusComesBackToItsControlWhenTheWindowIsActiveAgain)
+{
+    OpenWizard();
+    const HWND wizard = GetAncestor(Controls().Diredt1, GA_ROOT);
+    HWND other = CreateWindowExW(0, L"EDIT", L"", WS_POPUP | WS_VISIBLE, 0, 0, 100, 30, nullptr, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(other, nullptr);
+    const struct {
+        const char* what;
+        HWND control;
+        bool disabledMeanwhile;
+        HWND expected;
+    } cases[] = {
+        {"the folder field", Controls().Diredt1, false, Controls().Diredt1},
+        {"the browse button", Controls().Diredt1Browse, false, Controls().Diredt1Browse},
+        {"a button disabled meanwhile: the page's first control", Controls().Diredt1Browse, true, Controls().Diredt1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetActiveWindow(wizard);
+        SetFocus(c.control);
+        SetActiveWindow(other);
+        ASSERT_EQ(GetFocus(), other);
+        if (c.disabledMeanwhile) EnableWindow(c.control, FALSE);
+        SetActiveWindow(wizard);
+        EXPECT_EQ(GetFocus(), c.expected);
+        EnableWindow(c.control, TRUE);
+    }
+    DestroyWindow(other);
+    EXPECT_TRUE(fDialogs.Messages.empty()) << "the field was checked as if left";
+}
+
 // The browse button takes the focus from the field; that is no exit, so a
 // half-typed folder is not checked (no box, no emptied field, no lost click).
 TEST_F(WizardFolderTest, BrowseButtonTakingTheFocusDoesNotCheckTheHalfTypedFolder)
