@@ -1,5 +1,7 @@
 #include "RealInstaller.h"
 
+#include "platform/TextConv.h"
+
 #include <cstdio>
 
 namespace real_installer {
@@ -60,13 +62,6 @@ HWND FindWindowOf(DWORD aProcessId, const wchar_t* aClassName, bool aVisibleOnly
     return query.Found;
 }
 
-std::string Narrow(const std::wstring& aText)
-{
-    std::string text;
-    for (wchar_t c : aText) text += c < 0x80 ? static_cast<char>(c) : '?';
-    return text;
-}
-
 struct TWindowList {
     DWORD ProcessId;
     std::string Text;
@@ -82,8 +77,8 @@ BOOL CALLBACK ListWindow(HWND aWindow, LPARAM aList)
     GetClassNameW(aWindow, className, 64);
     wchar_t title[128] = {};
     GetWindowTextW(aWindow, title, 128);
-    list->Text += " " + Narrow(className) + (IsWindowVisible(aWindow) ? " (shown)" : " (hidden)") + " \"" +
-                  Narrow(title) + "\";";
+    list->Text += " " + WideToUtf8(className) + (IsWindowVisible(aWindow) ? " (shown)" : " (hidden)") + " \"" +
+                  WideToUtf8(title) + "\";";
     return TRUE;
 }
 }  // namespace
